@@ -1,0 +1,134 @@
+#include "discovery/device_info.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/byte_order.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr int32_t kWrongPasswordStatus = 101;
+
+// A text field: its bytes up to the first NUL (at most `size`), one trailing '#' removed.
+std::string ReadHashField(const uint8_t* field, size_t size) {
+    const auto* begin = reinterpret_cast<const char*>(field);
+    std::string text(begin, strnlen(begin, size));
+    if (!text.empty() && text.back() == '#') text.pop_back();
+    return text;
+}
+
+// The C library's atoi on a bounded field: white space, a sign, digits; no digits give 0.
+int32_t ReadDecimal(const uint8_t* field, size_t size) {
+    size_t i = 0;
+    auto isSpace = [](uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < size && isSpace(field[i])) ++i;
+    bool negative = false;
+    if (i < size && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+    int64_t value = 0;
+    while (i < size && field[i] >= '0' && field[i] <= '9') {
+        value = std::min<int64_t>(value * 10 + (field[i] - '0'), int64_t{1} << 32);
+        ++i;
+    }
+    // Beyond 32 bits the C library's result is undefined; keep the low 32 bits as it commonly does.
+    const auto magnitude = static_cast<uint32_t>(value);
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+// The "%u" conversion of sscanf on a text: white space, an optional sign, digits, with the
+// value wrapping modulo 2^32. Returns false when no number could be read.
+bool ReadUnsigned(const std::string& text, uint32_t* value) {
+    size_t i = 0;
+    while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) != nullptr) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    uint32_t result = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        result = result * 10u + static_cast<uint32_t>(text[i] - '0');
+        ++i;
+    }
+    *value = negative ? 0u - result : result;
+    return true;
+}
+
+}  // namespace
+
+CDeviceInfo::CDeviceInfo(uint32_t senderIp, const uint8_t* buffer, size_t received)
+    : m_ip(senderIp) {
+    // Work on a private zero-padded copy so that no field can be read past the datagram.
+    uint8_t reply[REPLY_BUFFER_SIZE + 1] = {};
+    if (buffer != nullptr) std::memcpy(reply, buffer, std::min(received, REPLY_BUFFER_SIZE));
+    namespace L = reply_layout;
+    std::memcpy(m_mac, reply + L::kMacOffset, sizeof m_mac);
+    m_netmask = platform::ReadBigEndian32(reply + L::kNetmaskOffset);
+    m_gateway = platform::ReadBigEndian32(reply + L::kGatewayOffset);
+    m_status = ReadDecimal(reply + L::kStatusOffset, REPLY_BUFFER_SIZE - L::kStatusOffset);
+    // The version runs to the first NUL; the extra zero byte of `reply` ends it at the latest.
+    m_version = reinterpret_cast<const char*>(reply + L::kVersionOffset);
+    m_dhcpName = ReadHashField(reply + L::kDhcpNameOffset, L::kDhcpNameSize);
+    const std::string timeText = ReadHashField(reply + L::kTimeOffset, L::kTimeSize);
+    uint32_t time = 0;
+    if (!timeText.empty() && ReadUnsigned(timeText, &time)) m_time = time;
+}
+
+CDeviceInfo::~CDeviceInfo() = default;
+
+void CDeviceInfo::GetMac(uint8_t* mac) const {
+    if (mac != nullptr) std::memcpy(mac, m_mac, sizeof m_mac);
+}
+
+std::string CDeviceInfo::GetMacText() const {
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", unsigned{m_mac[0]},
+                  unsigned{m_mac[1]}, unsigned{m_mac[2]}, unsigned{m_mac[3]}, unsigned{m_mac[4]},
+                  unsigned{m_mac[5]});
+    return text;
+}
+
+std::string CDeviceInfo::GetIpText() const {
+    if (m_ip == 0x7F000001u || m_ip == 0) return "<UNCONFIGURED>";
+    return FormatAddress(m_ip);
+}
+
+std::string CDeviceInfo::GetNetmaskText() const { return FormatAddress(m_netmask); }
+
+std::string CDeviceInfo::GetGatewayText() const { return FormatAddress(m_gateway); }
+
+std::string CDeviceInfo::StatusWord(int32_t status) {
+    if (status == 0 || status == 2) return "OK";
+    if (status == kWrongPasswordStatus) return "Wrong Password";
+    return "Unknown Status";
+}
+
+std::string CDeviceInfo::GetStatusText() const {
+    std::string text = StatusWord(m_status);
+    if (m_status == kWrongPasswordStatus) {
+        platform::CMessageBox::Show("Wrong Password", platform::MessageIcon::Warning);
+    }
+    return text;
+}
+
+std::string CDeviceInfo::GetTimeText() const {
+    if (m_time == 0 || m_time >= 0x80000000u) return "";
+    const std::time_t seconds = static_cast<std::time_t>(m_time);
+    std::tm broken{};
+#ifdef _WIN32
+    if (gmtime_s(&broken, &seconds) != 0) return "";
+#else
+    if (gmtime_r(&seconds, &broken) == nullptr) return "";
+#endif
+    char text[32];
+    if (std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &broken) == 0) return "";
+    return text;
+}
+
+std::string CDeviceInfo::FormatAddress(uint32_t address) {
+    if (address == 0) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
+                  (address >> 8) & 0xFFu, address & 0xFFu);
+    return text;
+}

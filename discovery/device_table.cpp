@@ -1,0 +1,172 @@
+#include "discovery/device_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kHeadings[CDeviceTable::kColumnCount] = {
+    "No.", "Mac Address", "Ip Address", "Dhcp Name", "NetMask", "Gateway", "Version", "Date/Time"};
+
+int CompareNumbers(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int CompareTexts(const std::string& a, const std::string& b) {
+    const int result = std::strcmp(a.c_str(), b.c_str());
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+CDeviceTable::CDeviceTable() = default;
+CDeviceTable::~CDeviceTable() = default;
+
+const char* CDeviceTable::ColumnHeading(int column) {
+    return column >= 0 && column < kColumnCount ? kHeadings[column] : "";
+}
+
+int CDeviceTable::InitialWidth(int column) { return column == kColumnNumber ? 30 : 60; }
+
+void CDeviceTable::SetupColumns() {
+    m_nSortColumn = kColumnIp;
+    m_bAscending = 1;
+}
+
+void CDeviceTable::Clear() {
+    m_rows.clear();
+    m_byMac.clear();
+    m_ipOrdered = true;
+}
+
+CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> device) {
+    AddResult result;
+    if (!device) return result;
+
+    // Replacement: at most one earlier row carries the same MAC text.
+    const std::string macText = device->GetMacText();
+    if (auto found = m_byMac.find(macText); found != m_byMac.end()) {
+        result.removedRow = RowOf(found->second);
+        if (result.removedRow >= 0) m_rows.erase(m_rows.begin() + result.removedRow);
+        m_byMac.erase(found);
+    }
+
+    // The texts, asked in this order; the status text may show the "Wrong Password" box.
+    Row row;
+    row.statusText = device->GetStatusText();
+    row.cells[kColumnIp] = device->GetIpText();
+    row.cells[kColumnDhcpName] = device->GetDhcpName();
+    row.cells[kColumnMac] = device->GetMacText();
+    row.cells[kColumnVersion] = device->GetVersion();
+    row.cells[kColumnTime] = device->GetTimeText();
+    row.cells[kColumnNetmask] = device->GetNetmaskText();
+    row.cells[kColumnGateway] = device->GetGatewayText();
+    row.device = std::move(device);
+    m_byMac.emplace(macText, row.device.get());
+
+    // Appending and then sorting ascending by IP (a stable sort) is, on rows already in IP
+    // order, the same as inserting after the last row whose address is not larger.
+    m_nSortColumn = kColumnIp;
+    m_bAscending = 1;
+    if (m_ipOrdered) {
+        const uint32_t ip = row.device->GetIp();
+        auto at = std::upper_bound(m_rows.begin(), m_rows.end(), ip,
+                                   [](uint32_t value, const Row& r) { return value < r.device->GetIp(); });
+        result.insertedRow = static_cast<int>(at - m_rows.begin());
+        m_rows.insert(at, std::move(row));
+    } else {
+        m_rows.push_back(std::move(row));
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) {
+            return a.device->GetIp() < b.device->GetIp();
+        });
+        m_ipOrdered = true;
+        result.resorted = true;
+        result.insertedRow = RowOf(m_byMac.at(macText));
+    }
+    return result;
+}
+
+void CDeviceTable::SortByColumn(int column) {
+    if (column == m_nSortColumn) {
+        m_bAscending = m_bAscending == 0 ? 1 : 0;
+    } else {
+        m_bAscending = 1;
+    }
+    m_nSortColumn = column;
+    if (column <= kColumnNumber || column >= kColumnCount) {
+        // Every pair compares as +1 (ascending) or -1 (descending): our sort keeps the order
+        // for the first and reverses it for the second.
+        if (m_bAscending == 0) std::reverse(m_rows.begin(), m_rows.end());
+    } else {
+        const int ascending = m_bAscending;
+        std::stable_sort(m_rows.begin(), m_rows.end(), [column, ascending](const Row& a, const Row& b) {
+            return CompareDevices(*a.device, *b.device, column, ascending) < 0;
+        });
+    }
+    m_ipOrdered = IsInIpOrder();
+}
+
+int CDeviceTable::CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int column,
+                                 int ascending) {
+    int result = 1;
+    switch (column) {
+        case kColumnMac:
+            result = CompareTexts(a.GetMacText(), b.GetMacText());
+            break;
+        case kColumnDhcpName:
+            result = CompareTexts(a.GetDhcpName(), b.GetDhcpName());
+            break;
+        case kColumnVersion:
+            result = CompareTexts(a.GetVersion(), b.GetVersion());
+            break;
+        case kColumnIp:
+            result = CompareNumbers(a.GetIp(), b.GetIp());
+            break;
+        case kColumnNetmask:
+            result = CompareNumbers(a.GetNetmask(), b.GetNetmask());
+            break;
+        case kColumnGateway:
+            result = CompareNumbers(a.GetGateway(), b.GetGateway());
+            break;
+        case kColumnTime:
+            result = CompareNumbers(a.GetTime(), b.GetTime());
+            break;
+        default:
+            result = 1;
+            break;
+    }
+    return ascending == 1 ? result : -result;
+}
+
+const CDeviceInfo* CDeviceTable::Device(int row) const {
+    if (row < 0 || row >= RowCount()) return nullptr;
+    return m_rows[static_cast<size_t>(row)].device.get();
+}
+
+std::string CDeviceTable::CellText(int row, int column) const {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= kColumnCount) return "";
+    if (column == kColumnNumber) return std::to_string(row + 1) + ".";
+    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+}
+
+int CDeviceTable::RowOf(const CDeviceInfo* device) const {
+    if (device == nullptr) return -1;
+    if (m_ipOrdered) {
+        // Only rows with the same address need looking at.
+        const uint32_t ip = device->GetIp();
+        auto first = std::lower_bound(m_rows.begin(), m_rows.end(), ip,
+                                      [](const Row& r, uint32_t value) { return r.device->GetIp() < value; });
+        for (auto it = first; it != m_rows.end() && it->device->GetIp() == ip; ++it) {
+            if (it->device.get() == device) return static_cast<int>(it - m_rows.begin());
+        }
+        return -1;
+    }
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].device.get() == device) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool CDeviceTable::IsInIpOrder() const {
+    return std::is_sorted(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) {
+        return a.device->GetIp() < b.device->GetIp();
+    });
+}

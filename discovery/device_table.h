@@ -1,0 +1,77 @@
+#pragma once
+// The rows of the device list without any widget: one record per MAC text, the texts shown in
+// the eight columns, and the ordering rules (ascending IP after every add, the direction rule of
+// a header click, the column comparisons). The window's list and the command line both show it.
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "discovery/device_info.h"
+
+class CDeviceTable {
+public:
+    enum Column {
+        kColumnNumber = 0,
+        kColumnMac,
+        kColumnIp,
+        kColumnDhcpName,
+        kColumnNetmask,
+        kColumnGateway,
+        kColumnVersion,
+        kColumnTime,
+        kColumnCount
+    };
+
+    struct Row {
+        std::unique_ptr<CDeviceInfo> device;
+        std::array<std::string, kColumnCount> cells;  // cells[0] stays empty: derived from position
+        std::string statusText;                       // asked for, never shown
+    };
+
+    // What AddDevice did, so a view can mirror it: the row removed (or -1) and where the new row
+    // now stands. When `resorted` is true the whole order changed and the view reloads.
+    struct AddResult {
+        int removedRow = -1;
+        int insertedRow = -1;
+        bool resorted = false;
+    };
+
+    CDeviceTable();
+    virtual ~CDeviceTable();
+
+    static const char* ColumnHeading(int column);
+    static int InitialWidth(int column);  // pixels
+
+    // Resets the sort state to column 2, ascending.
+    void SetupColumns();
+    void Clear();
+    // Takes the record: replaces the row with the same MAC text, asks for the record's texts
+    // (status text first, which may show its box), then keeps the rows in ascending IP order.
+    AddResult AddDevice(std::unique_ptr<CDeviceInfo> device);
+    // The direction rule: the same column flips the direction, another one sorts ascending.
+    void SortByColumn(int column);
+
+    // Negative when `a` comes first, 0 when equal, positive when `b` comes first.
+    static int CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int column,
+                              int ascending);
+
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    const CDeviceInfo* Device(int row) const;
+    // Column 0 gives the row's 1-based position as "%d.".
+    std::string CellText(int row, int column) const;
+    int SortColumn() const { return m_nSortColumn; }
+    int Ascending() const { return m_bAscending; }
+    // Finds the row of a record; -1 when it is not in the table.
+    int RowOf(const CDeviceInfo* device) const;
+
+private:
+    bool IsInIpOrder() const;
+
+    std::vector<Row> m_rows;
+    std::unordered_map<std::string, const CDeviceInfo*> m_byMac;
+    int m_bAscending = 1;
+    int m_nSortColumn = kColumnIp;
+    bool m_ipOrdered = true;  // rows are in ascending IP order (so an add is one binary search)
+};

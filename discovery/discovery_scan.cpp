@@ -1,0 +1,2 @@
+// Scan implementation: to be written.
+#include "discovery/discovery_scan.h"

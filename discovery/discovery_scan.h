@@ -1,0 +1,30 @@
+#pragma once
+// Runs one discovery scan at a time for the whole process: clears the list, broadcasts one
+// request (plain, or carrying new settings) and lists every reply until a second passes without
+// any datagram. The scan runs on a worker thread; g_scanBusy guards against a second one.
+#include <atomic>
+#include <memory>
+
+#include "discovery/device_list_sink.h"
+#include "discovery/net_settings.h"
+#include "discovery/scan_params.h"
+#include "discovery/wire_format.h"
+
+// 1 from the moment Start accepts a scan until the scan thread has closed its socket.
+extern std::atomic<int> g_scanBusy;
+
+class CDiscoveryScan {
+public:
+    CDiscoveryScan();  // clears g_scanBusy
+    virtual ~CDiscoveryScan();
+
+    // Starts a plain scan into `list`; ignored while a scan runs.
+    void Start(const std::shared_ptr<CDeviceListSink>& list);
+    // Starts a scan whose request carries `block` (copied before returning); plain when null.
+    void Start(const std::shared_ptr<CDeviceListSink>& list, const NetConfigBlock* block);
+    // Packs `settings` into a NetConfigBlock and starts a configure scan with it.
+    void SendSettings(const std::shared_ptr<CDeviceListSink>& list, const CNetSettings& settings);
+
+    // The worker thread's procedure.
+    static void ScanThread(ScanParams* params);
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The parameters of the scan in progress: written by CDiscoveryScan::Start before the scan
+// thread exists, copied by the thread when it starts.
+#include <memory>
+
+#include "discovery/device_list_sink.h"
+#include "discovery/wire_format.h"
+
+struct ScanParams {
+    std::shared_ptr<CDeviceListSink> m_pDeviceList;
+    int m_hasBlock = 0;
+    NetConfigBlock m_block{};
+};
+
+extern ScanParams g_scanParams;

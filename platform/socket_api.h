@@ -1,0 +1,56 @@
+#pragma once
+// Thin, portable wrappers over the operating system's socket calls. Addresses and ports are in
+// host order here; the wrappers convert them to network order where the system expects it.
+// Results follow the socket API: SOCKET_ERROR (-1) on failure.
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+#ifdef _WIN32
+using SOCKET = std::uintptr_t;
+inline constexpr SOCKET INVALID_SOCKET = ~SOCKET{0};
+#else
+using SOCKET = int;
+inline constexpr SOCKET INVALID_SOCKET = -1;
+#endif
+inline constexpr int SOCKET_ERROR = -1;
+
+// An IPv4 address and port, both in host order.
+struct Ipv4Endpoint {
+    uint32_t address = 0;
+    uint16_t port = 0;
+};
+
+SOCKET CreateTcpSocket();
+SOCKET CreateUdpSocket();
+// 0 on success, SOCKET_ERROR otherwise.
+int CloseSocket(SOCKET s);
+int ConnectIPv4(SOCKET s, const Ipv4Endpoint& to);
+int BindIPv4(SOCKET s, const Ipv4Endpoint& local);
+int SetBroadcast(SOCKET s, bool enable);
+int SetReuseAddress(SOCKET s, bool enable);
+int SetReceiveBufferSize(SOCKET s, int bytes);
+int SetSendBufferSize(SOCKET s, int bytes);
+// The locally bound endpoint, or nothing (port 0) on failure.
+Ipv4Endpoint LocalEndpoint(SOCKET s);
+// Wakes every blocked wait on the socket (both directions shut down); used to end a worker early.
+int ShutdownSocket(SOCKET s);
+
+// select() on one socket: >0 ready, 0 time-out, SOCKET_ERROR on failure.
+int WaitReadable(SOCKET s, long seconds, long microseconds);
+int WaitWritable(SOCKET s, long seconds, long microseconds);
+
+// One send/recv call. recv returns 0 when the peer closed the connection.
+int SendSome(SOCKET s, const void* data, int length);
+int ReceiveSome(SOCKET s, void* buffer, int length);
+
+int SendTo(SOCKET s, const void* data, int length, const Ipv4Endpoint& to);
+// Receives one datagram. A datagram that does not fit the buffer whole counts as a failed
+// receive (SOCKET_ERROR), as it does on Windows.
+int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from);
+
+// Parses a dotted IPv4 address ("192.168.1.20") into host order; false for anything else.
+bool ParseIPv4(const char* text, uint32_t* address);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the sanitizer test builds and runs every test: AddressSanitizer + UBSan over the whole
+# suite, then ThreadSanitizer over the threaded tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
