@@ -1,0 +1,102 @@
+#include "transfer/config_transfer.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/byte_order.h"
+#include "transfer/sock_session.h"
+#include "transfer/transfer_header.h"
+#include "transfer/transfer_log.h"
+#include "transfer/transfer_timeouts.h"
+
+namespace {
+
+std::unique_ptr<uint8_t[]> TryAllocate(size_t count) {
+    // Left uninitialised: every byte is written before it is read.
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[count > 0 ? count : 1]);
+}
+
+}  // namespace
+
+CConfigTransfer::CConfigTransfer(CTransferLog* log) : m_pLog(log) {}
+
+CConfigTransfer::~CConfigTransfer() = default;
+
+uint32_t CConfigTransfer::Checksum(const uint8_t* data, size_t count) {
+    // Sixteen independent lanes let the compiler add whole vectors of bytes at a time.
+    constexpr size_t kLanes = 16;
+    uint32_t lanes[kLanes] = {};
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (size_t k = 0; k < kLanes; ++k) lanes[k] += data[i + k];
+    }
+    uint32_t sum = 0;
+    for (uint32_t lane : lanes) sum += lane;
+    for (; i < count; ++i) sum += data[i];
+    return sum;
+}
+
+void CConfigTransfer::Descramble(uint8_t* data, size_t count, uint32_t key) {
+    // key * i mod 256 depends only on i mod 256, so one table serves every 256-byte block.
+    uint8_t table[256];
+    for (uint32_t j = 0; j < 256; ++j) table[j] = static_cast<uint8_t>(key * j);
+    size_t i = 0;
+    for (; i + 256 <= count; i += 256) {
+        uint8_t* block = data + i;
+        for (size_t j = 0; j < 256; ++j) block[j] = static_cast<uint8_t>(~(block[j] + table[j]));
+    }
+    for (size_t j = 0; i < count; ++i, ++j) {
+        data[i] = static_cast<uint8_t>(~(data[i] + table[j]));
+    }
+}
+
+int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session,
+                              std::unique_ptr<uint8_t[]>* data, int32_t* length) {
+    const int32_t seconds = CTransferTimeouts::TransferSeconds();
+    uint8_t block[TRANSFER_HEADER_SIZE] = {};
+    std::memcpy(block, CONFIG_REQUEST_TEXT, sizeof CONFIG_REQUEST_TEXT);
+    constexpr auto kHeaderSize = static_cast<int32_t>(TRANSFER_HEADER_SIZE);
+    if (session.SendData(s, block, kHeaderSize, seconds) < kHeaderSize) return 0;
+    if (session.ReceiveData(s, block, kHeaderSize, seconds) != kHeaderSize) return 0;
+    // The reply text and its terminating NUL; what follows the NUL is not examined.
+    if (std::memcmp(block, CONFIG_REPLY_TEXT, sizeof CONFIG_REPLY_TEXT) != 0) return 0;
+
+    const uint32_t declared = platform::ReadLittleEndian32(block + TRANSFER_HEADER_LENGTH_OFFSET);
+    // Too short for the checksum and the key: nothing usable, and nothing more is read.
+    if (declared < CONFIG_DATA_OFFSET) return 0;
+    // A count the signed 32-bit receive cannot carry is as unusable as one memory cannot hold.
+    std::unique_ptr<uint8_t[]> payload;
+    if (declared <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+        payload = TryAllocate(declared);
+    }
+    if (!payload) {
+        m_pLog->AddLine("Memmory Error!");
+        return 0;
+    }
+    const auto n = static_cast<int32_t>(declared);
+    if (session.ReceiveData(s, payload.get(), n, seconds) != n) return 0;
+
+    const uint32_t checksum = platform::ReadLittleEndian32(payload.get() + CONFIG_CHECKSUM_OFFSET);
+    const uint32_t key = platform::ReadLittleEndian32(payload.get() + CONFIG_KEY_OFFSET);
+    const int32_t dataLength = n - static_cast<int32_t>(CONFIG_DATA_OFFSET);
+    *length = dataLength;
+    uint8_t* scrambled = payload.get() + CONFIG_DATA_OFFSET;
+    if (Checksum(scrambled, static_cast<size_t>(dataLength)) != checksum) {
+        m_pLog->AddLine("CheckSum Failed!");
+        return 0;
+    }
+    Descramble(scrambled, static_cast<size_t>(dataLength), key);
+
+    std::unique_ptr<uint8_t[]> result = TryAllocate(static_cast<size_t>(dataLength));
+    if (!result) {
+        data->reset();
+        m_pLog->AddLine("Memmory Error!");
+        return 0;
+    }
+    if (dataLength > 0) std::memcpy(result.get(), scrambled, static_cast<size_t>(dataLength));
+    *data = std::move(result);
+    return 1;
+}
+
+int CConfigTransfer::Upload(platform::SOCKET, CSockSession&, const uint8_t*, int32_t) { return 1; }

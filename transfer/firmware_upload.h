@@ -1,0 +1,25 @@
+#pragma once
+// Firmware upload over a connected transfer socket: the 56-byte header, the image unchanged, then
+// the device's 4-byte status replies until it reports "flashing ready" (1) or refuses (0). A
+// silent or closed device also ends it with 0. The socket stays the caller's.
+#include <cstdint>
+#include <string>
+
+#include "platform/socket_api.h"
+#include "transfer/transfer_timeouts.h"
+
+class CSockSession;
+class CTransferLog;
+
+class CFirmwareUpload {
+public:
+    explicit CFirmwareUpload(CTransferLog* log);
+    virtual ~CFirmwareUpload();
+
+    int Upload(platform::SOCKET s, CSockSession& session, const uint8_t* data, int32_t length);
+    // The log line for a status number; "Status reply: Unknown!" for numbers not in the table.
+    static std::string StatusText(int32_t status);
+
+private:
+    CTransferLog* m_pLog;
+};

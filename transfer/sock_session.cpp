@@ -1,0 +1,120 @@
+#include "transfer/sock_session.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#include <sys/time.h>
+#endif
+
+#include "platform/socket_layer.h"
+#include "transfer/active_sockets.h"
+#include "transfer/transfer_log.h"
+
+namespace {
+
+constexpr long kWaitMicroseconds = 5;
+
+// A blocking send of a large block could otherwise wait without end for a device that stopped
+// reading; with this bound it returns what went out and the next wait decides.
+void BoundBlockingSend(platform::SOCKET s, int32_t seconds) {
+#ifdef _WIN32
+    DWORD ms = static_cast<DWORD>(seconds) * 1000 + 1;
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+#else
+    timeval tv{};
+    tv.tv_sec = seconds;
+    tv.tv_usec = kWaitMicroseconds;
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+#endif
+}
+
+}  // namespace
+
+CSockSession::CSockSession(CTransferLog* log) : m_pLog(log) {}
+
+CSockSession::~CSockSession() = default;
+
+int CSockSession::Startup() {
+    if (platform::CSocketLayer::Startup() == 1) return 1;
+    m_pLog->AddLine("Error: WSAStartup() failed!");
+    return 0;
+}
+
+int CSockSession::Cleanup() {
+    if (platform::CSocketLayer::Cleanup() == 1) return 1;
+    m_pLog->AddLine("Error: WSACleanup() failed!");
+    return 0;
+}
+
+int CSockSession::CreateSocket(platform::SOCKET* s) {
+    platform::SOCKET created = platform::CreateTcpSocket();
+    if (created != platform::INVALID_SOCKET && !CActiveSockets::Add(created)) {
+        // The process is exiting: no new transfer starts.
+        platform::CloseSocket(created);
+        created = platform::INVALID_SOCKET;
+    }
+    *s = created;
+    return created != platform::INVALID_SOCKET ? 1 : 0;
+}
+
+int CSockSession::CloseSocket(platform::SOCKET s) {
+    CActiveSockets::Remove(s);
+    return platform::CloseSocket(s) == 0 ? 1 : 0;
+}
+
+int CSockSession::Connect(uint32_t address, platform::SOCKET s, uint16_t port) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Connecting to  %d.%d.%d.%d", static_cast<int>(address >> 24),
+                  static_cast<int>((address >> 16) & 0xFF), static_cast<int>((address >> 8) & 0xFF),
+                  static_cast<int>(address & 0xFF));
+    m_pLog->AddLine(line);
+    bool connected = platform::ConnectIPv4(s, platform::Ipv4Endpoint{address, port}) == 0;
+    // An abort that came while connecting found nothing to shut down yet.
+    if (connected && CActiveSockets::IsAborting()) platform::ShutdownSocket(s);
+    m_pLog->AddLine(connected ? "Connected!" : "ERROR: Connection failed!");
+    return connected ? 1 : 0;
+}
+
+int32_t CSockSession::SendData(platform::SOCKET s, const void* data, int32_t length,
+                               int32_t seconds) {
+    const auto* bytes = static_cast<const char*>(data);
+    int32_t sent = 0;
+    if (length > 0) BoundBlockingSend(s, seconds);
+    while (sent < length) {
+        if (platform::WaitWritable(s, seconds, kWaitMicroseconds) <= 0) break;
+        int count = platform::SendSome(s, bytes + sent, length - sent);
+        if (count <= 0) break;  // an error, or nothing accepted: never spin
+        sent += count;
+    }
+    return sent;
+}
+
+int32_t CSockSession::ReceiveData(platform::SOCKET s, void* buffer, int32_t length, int32_t seconds,
+                                  ReceiveEnd* end) {
+    ReceiveEnd ignored = ReceiveEnd::Complete;
+    ReceiveEnd& how = end != nullptr ? *end : ignored;
+    how = ReceiveEnd::Failed;
+    if (s == platform::INVALID_SOCKET) return -1;
+    auto* bytes = static_cast<char*>(buffer);
+    int32_t got = 0;
+    while (got < length) {
+        int ready = platform::WaitReadable(s, seconds, kWaitMicroseconds);
+        if (ready < 0) return -1;
+        if (ready == 0) {
+            how = ReceiveEnd::TimedOut;
+            return 0;  // also when part of the block has arrived
+        }
+        int count = platform::ReceiveSome(s, bytes + got, length - got);
+        if (count == 0) {
+            how = ReceiveEnd::Closed;
+            return got;
+        }
+        if (count == platform::SOCKET_ERROR) return 0;
+        got += count;
+    }
+    how = ReceiveEnd::Complete;
+    return got;
+}

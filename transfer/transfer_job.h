@@ -1,0 +1,37 @@
+#pragma once
+// One transfer job: which device, where the log goes, which file and which mode. A job runs on a
+// worker thread of its own and works on its own copy of this record, device record included, so
+// neither the device list nor a later job can change it while it runs.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "discovery/device_info.h"
+#include "transfer/line_sink.h"
+
+inline constexpr int32_t TRANSFER_FIRMWARE_UPLOAD = 2;
+inline constexpr int32_t TRANSFER_CONFIG_UPLOAD = 3;
+inline constexpr int32_t TRANSFER_CONFIG_DOWNLOAD = 4;
+
+struct TransferJob {
+    std::optional<CDeviceInfo> m_device;  // a copy of the record, taken when the job is set up
+    std::shared_ptr<CLineSink> m_pSink;   // the log's destination; may drop lines once closed
+    std::string m_strPath;
+    int32_t m_nMode = 0;
+};
+
+// The process-wide job record that a front end fills before it starts a job.
+extern TransferJob g_transferJob;
+
+// The job thread's routine: copies *job first, logs the header lines, runs the sequence, 0.
+int TransferJobThread(const TransferJob* job);
+// The same, on the calling thread; 1 when the transfer did its job: status 9 after a firmware
+// upload, the file written after a download, the connection made for a configuration upload.
+int RunTransferJob(const TransferJob& job);
+// Starts a job on its own worker thread with a copy of `job`. false when the job has no device
+// or no thread could be started.
+bool StartTransferJob(const TransferJob& job);
+// For a front end that exits: wakes every wait of the running jobs so that they end promptly,
+// and lets no new transfer connect. Call it before platform::CWorkerThread::WaitForAll.
+void AbortAllTransferJobs();

@@ -1,0 +1,12 @@
+#include "transfer/transfer_log.h"
+
+#include <utility>
+
+CTransferLog::CTransferLog(std::shared_ptr<CLineSink> sink) : m_pSink(std::move(sink)) {}
+
+CTransferLog::~CTransferLog() = default;
+
+void CTransferLog::AddLine(const std::string& text) {
+    // The sink's answer (dropped or shown) does not change what the job does next.
+    if (m_pSink) m_pSink->AddLine(text);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The one channel through which a transfer job reports: every line goes to the job's line sink
+// (the transfer dialog's list box or the console) in the order it was added. A sink that has
+// gone away drops the line; the job goes on.
+#include <memory>
+#include <string>
+
+#include "transfer/line_sink.h"
+
+class CTransferLog {
+public:
+    // A null sink drops every line.
+    explicit CTransferLog(std::shared_ptr<CLineSink> sink);
+    virtual ~CTransferLog();
+
+    // Appends `text` as the next line; returns once the sink has taken or dropped it.
+    void AddLine(const std::string& text);
+
+private:
+    std::shared_ptr<CLineSink> m_pSink;
+};

@@ -1,0 +1,70 @@
+#include "transfer/transfer_sequences.h"
+
+#include "discovery/device_info.h"
+#include "platform/endpoints.h"
+#include "platform/socket_api.h"
+#include "transfer/config_transfer.h"
+#include "transfer/file_store.h"
+#include "transfer/firmware_upload.h"
+#include "transfer/sock_session.h"
+#include "transfer/transfer_job.h"
+#include "transfer/transfer_log.h"
+
+int RunUpload(const CDeviceInfo& device, const std::string& path, int32_t mode, CTransferLog& log) {
+    std::unique_ptr<uint8_t[]> buffer;
+    int32_t length = 0;
+    CFileStore store(&log);
+    if (store.LoadFile(path, &buffer, &length) != 1) return 0;
+    int exchange = 0;
+    UploadToDevice(device.GetIp(), buffer.get(), length, mode, log, &exchange);
+    return exchange;
+}
+
+int RunDownload(const CDeviceInfo& device, const std::string& path, int32_t mode,
+                CTransferLog& log) {
+    std::unique_ptr<uint8_t[]> buffer;
+    int32_t length = 0;
+    if (DownloadFromDevice(device.GetIp(), &buffer, &length, mode, log) != 1 || !buffer) return 0;
+    CFileStore store(&log);
+    return store.SaveFile(path, buffer.get(), length);
+}
+
+int UploadToDevice(uint32_t address, const uint8_t* data, int32_t length, int32_t mode,
+                   CTransferLog& log, int* exchangeResult) {
+    if (exchangeResult != nullptr) *exchangeResult = 0;
+    platform::SOCKET s = platform::INVALID_SOCKET;
+    CSockSession session(&log);
+    if (session.Startup() == 0) return 0;
+    if (session.CreateSocket(&s) == 1) {
+        if (session.Connect(address, s, platform::g_endpoints.devicePort) == 1) {
+            int result = 0;
+            if (mode == TRANSFER_FIRMWARE_UPLOAD) {
+                CFirmwareUpload upload(&log);
+                result = upload.Upload(s, session, data, length);
+            } else if (mode == TRANSFER_CONFIG_UPLOAD) {
+                CConfigTransfer transfer(&log);
+                result = transfer.Upload(s, session, data, length);
+            }
+            if (exchangeResult != nullptr) *exchangeResult = result;
+        }
+        session.CloseSocket(s);
+    }
+    return session.Cleanup();
+}
+
+int DownloadFromDevice(uint32_t address, std::unique_ptr<uint8_t[]>* data, int32_t* length,
+                       int32_t mode, CTransferLog& log) {
+    platform::SOCKET s = platform::INVALID_SOCKET;
+    CSockSession session(&log);
+    if (session.Startup() == 0) return 0;
+    if (session.CreateSocket(&s) == 1) {
+        if (session.Connect(address, s, platform::g_endpoints.devicePort) == 1 &&
+            mode == TRANSFER_CONFIG_DOWNLOAD) {
+            CConfigTransfer transfer(&log);
+            // Only a proved configuration leaves a buffer behind.
+            if (transfer.Download(s, session, data, length) != 1) data->reset();
+        }
+        session.CloseSocket(s);
+    }
+    return session.Cleanup();
+}
