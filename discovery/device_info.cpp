@@ -128,7 +128,7 @@ std::string CDeviceInfo::GetTimeText() const {
 std::string CDeviceInfo::FormatAddress(uint32_t address) {
     if (address == 0) return "";
     char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu, (address >> 16) & 0xFFu,
-                  (address >> 8) & 0xFFu, address & 0xFFu);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu,
+                  (address >> 16) & 0xFFu, (address >> 8) & 0xFFu, address & 0xFFu);
     return text;
 }

@@ -68,8 +68,9 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
     m_bAscending = 1;
     if (m_ipOrdered) {
         const uint32_t ip = row.device->GetIp();
-        auto at = std::upper_bound(m_rows.begin(), m_rows.end(), ip,
-                                   [](uint32_t value, const Row& r) { return value < r.device->GetIp(); });
+        auto at = std::upper_bound(
+            m_rows.begin(), m_rows.end(), ip,
+            [](uint32_t value, const Row& r) { return value < r.device->GetIp(); });
         result.insertedRow = static_cast<int>(at - m_rows.begin());
         m_rows.insert(at, std::move(row));
     } else {
@@ -97,9 +98,10 @@ void CDeviceTable::SortByColumn(int column) {
         if (m_bAscending == 0) std::reverse(m_rows.begin(), m_rows.end());
     } else {
         const int ascending = m_bAscending;
-        std::stable_sort(m_rows.begin(), m_rows.end(), [column, ascending](const Row& a, const Row& b) {
-            return CompareDevices(*a.device, *b.device, column, ascending) < 0;
-        });
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [column, ascending](const Row& a, const Row& b) {
+                             return CompareDevices(*a.device, *b.device, column, ascending) < 0;
+                         });
     }
     m_ipOrdered = IsInIpOrder();
 }
@@ -152,8 +154,9 @@ int CDeviceTable::RowOf(const CDeviceInfo* device) const {
     if (m_ipOrdered) {
         // Only rows with the same address need looking at.
         const uint32_t ip = device->GetIp();
-        auto first = std::lower_bound(m_rows.begin(), m_rows.end(), ip,
-                                      [](const Row& r, uint32_t value) { return r.device->GetIp() < value; });
+        auto first = std::lower_bound(
+            m_rows.begin(), m_rows.end(), ip,
+            [](const Row& r, uint32_t value) { return r.device->GetIp() < value; });
         for (auto it = first; it != m_rows.end() && it->device->GetIp() == ip; ++it) {
             if (it->device.get() == device) return static_cast<int>(it - m_rows.begin());
         }

@@ -44,8 +44,8 @@ int WaitFor(SOCKET s, bool forWrite, long seconds, long microseconds) {
     tv.tv_usec = static_cast<decltype(tv.tv_usec)>(microseconds);
     int result = 0;
     do {
-        result = select(static_cast<int>(s) + 1, forWrite ? nullptr : &set, forWrite ? &set : nullptr,
-                        nullptr, &tv);
+        result = select(static_cast<int>(s) + 1, forWrite ? nullptr : &set,
+                        forWrite ? &set : nullptr, nullptr, &tv);
 #ifndef _WIN32
     } while (result < 0 && errno == EINTR);
 #else
