@@ -1,2 +1,192 @@
-// Scan implementation: to be written.
 #include "discovery/discovery_scan.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+#include "discovery/device_info.h"
+#include "platform/byte_order.h"
+#include "platform/endpoints.h"
+#include "platform/socket_api.h"
+#include "platform/worker_thread.h"
+
+std::atomic<int> g_scanBusy{0};
+ScanParams g_scanParams;
+
+namespace {
+
+// Room for the replies of thousands of devices answering at once; the system may cap it lower.
+constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+
+// The socket of the running scan, so that Abort can wake its wait, and the last failure.
+struct ActiveScan {
+    std::mutex mutex;
+    platform::SOCKET socket = platform::INVALID_SOCKET;
+    bool aborted = false;
+    std::string lastFailure;
+};
+
+// Never destroyed: a scan thread may still end while static objects are torn down.
+ActiveScan& Active() {
+    static auto* active = new ActiveScan;
+    return *active;
+}
+
+void SetFailure(std::string text) {
+    std::lock_guard lock(Active().mutex);
+    Active().lastFailure = std::move(text);
+}
+
+std::string ErrnoText(const std::string& what) {
+    return what + ": " + std::generic_category().message(errno);
+}
+
+// Makes the socket reachable for Abort; false when the scan was aborted already.
+bool Register(platform::SOCKET s) {
+    std::lock_guard lock(Active().mutex);
+    if (Active().aborted) return false;
+    Active().socket = s;
+    return true;
+}
+
+void Unregister() {
+    std::lock_guard lock(Active().mutex);
+    Active().socket = platform::INVALID_SOCKET;
+}
+
+bool Aborted() {
+    std::lock_guard lock(Active().mutex);
+    return Active().aborted;
+}
+
+void WriteStdout(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// Bind, send the request and hand every reply to the list until a quiet second passes.
+void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
+              const platform::CEndpoints& endpoints) {
+    if (platform::BindIPv4(s, {0, endpoints.localPort}) != 0) {
+        SetFailure(ErrnoText("cannot bind UDP port " + std::to_string(endpoints.localPort)));
+        return;
+    }
+    platform::SetBroadcast(s, true);  // result not examined: the send reports what matters
+    if (platform::SendTo(s, request, static_cast<int>(REQUEST_SIZE),
+                         {endpoints.broadcast, endpoints.devicePort}) == platform::SOCKET_ERROR) {
+        SetFailure(ErrnoText("cannot send the request"));
+        return;
+    }
+    uint8_t buffer[REPLY_BUFFER_SIZE];
+    while (!Aborted()) {
+        if (platform::WaitReadable(s, 1, 0) != 1) break;
+        if (Aborted()) break;  // a shut-down socket reads as empty datagrams forever
+        std::memset(buffer, 0, sizeof buffer);
+        platform::Ipv4Endpoint from;
+        const int got = platform::ReceiveFrom(s, buffer, static_cast<int>(sizeof buffer), &from);
+        if (got == platform::SOCKET_ERROR) continue;  // also an over-long datagram
+        if (!IsReply(buffer, static_cast<size_t>(got))) continue;
+        auto device = std::make_unique<CDeviceInfo>(from.address, buffer, static_cast<size_t>(got));
+        if (!list.AddDevice(std::move(device))) break;  // the list's window has gone
+    }
+}
+
+}  // namespace
+
+CDiscoveryScan::CDiscoveryScan() { g_scanBusy = 0; }
+
+CDiscoveryScan::~CDiscoveryScan() = default;
+
+void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list) { Start(list, nullptr); }
+
+void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
+                           const NetConfigBlock* block) {
+    if (!list) return;  // a scan without a list would have nowhere to report
+    int idle = 0;
+    if (!g_scanBusy.compare_exchange_strong(idle, 1)) return;
+    {
+        std::lock_guard lock(Active().mutex);
+        Active().aborted = false;
+        Active().lastFailure.clear();
+    }
+    list->EnableRescan(0);
+    g_scanParams = ScanParams{};
+    g_scanParams.m_pDeviceList = list;
+    if (block != nullptr) {
+        g_scanParams.m_hasBlock = 1;
+        g_scanParams.m_block = *block;
+    }
+    if (!platform::CWorkerThread::Start([] { ScanThread(&g_scanParams); })) {
+        WriteStdout("CreateThread failed.\n");
+        g_scanParams.m_pDeviceList.reset();
+        SetFailure("cannot start the scan thread");
+        g_scanBusy = 0;
+        list->EnableRescan(1);
+    }
+}
+
+bool CDiscoveryScan::BuildSettingsBlock(const CNetSettings& settings, NetConfigBlock* block) {
+    const std::string password = settings.GetPassword();
+    // Never shortened: a cut password would be sent as a different one.
+    if (password.size() > NET_CONFIG_PASSWORD_MAX || password.find('\0') != std::string::npos) {
+        return false;
+    }
+    NetConfigBlock out;
+    std::memset(&out, 0, sizeof out);
+    std::memcpy(out.password, password.data(), password.size());
+    platform::WriteBigEndian32(out.ip, settings.GetIp());
+    settings.GetMac(out.mac);
+    platform::WriteBigEndian32(out.netmask, settings.GetNetmask());
+    platform::WriteBigEndian32(out.gateway, settings.GetGateway());
+    *block = out;
+    return true;
+}
+
+bool CDiscoveryScan::SendSettings(const std::shared_ptr<CDeviceListSink>& list,
+                                  const CNetSettings& settings) {
+    NetConfigBlock block;
+    if (!BuildSettingsBlock(settings, &block)) return false;
+    Start(list, &block);
+    return true;
+}
+
+void CDiscoveryScan::Abort() {
+    std::lock_guard lock(Active().mutex);
+    Active().aborted = true;
+    if (Active().socket != platform::INVALID_SOCKET) platform::ShutdownSocket(Active().socket);
+}
+
+std::string CDiscoveryScan::LastFailure() {
+    std::lock_guard lock(Active().mutex);
+    return Active().lastFailure;
+}
+
+void CDiscoveryScan::ScanThread(ScanParams* params) {
+    // Take everything now: once g_scanBusy drops, the next Start refills g_scanParams.
+    std::shared_ptr<CDeviceListSink> list = std::move(params->m_pDeviceList);
+    const bool hasBlock = params->m_hasBlock == 1;
+    const NetConfigBlock block = params->m_block;
+    const platform::CEndpoints endpoints = platform::g_endpoints;
+
+    platform::SOCKET s = platform::INVALID_SOCKET;
+    if (list->Clear()) {
+        uint8_t request[REQUEST_SIZE];
+        BuildRequest(hasBlock ? &block : nullptr, request);
+        s = platform::CreateUdpSocket();
+        if (s == platform::INVALID_SOCKET) {
+            WriteStdout("socket failed!\n");
+            SetFailure(ErrnoText("cannot open a UDP socket"));
+        } else {
+            platform::SetReceiveBufferSize(s, kReceiveBufferBytes);
+            if (Register(s)) Exchange(s, *list, request, endpoints);
+        }
+    }
+    if (s != platform::INVALID_SOCKET) {
+        Unregister();
+        platform::CloseSocket(s);
+    }
+    g_scanBusy = 0;
+    list->EnableRescan(1);
+}

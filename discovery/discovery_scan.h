@@ -4,6 +4,7 @@
 // any datagram. The scan runs on a worker thread; g_scanBusy guards against a second one.
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "discovery/device_list_sink.h"
 #include "discovery/net_settings.h"
@@ -22,8 +23,19 @@ public:
     void Start(const std::shared_ptr<CDeviceListSink>& list);
     // Starts a scan whose request carries `block` (copied before returning); plain when null.
     void Start(const std::shared_ptr<CDeviceListSink>& list, const NetConfigBlock* block);
-    // Packs `settings` into a NetConfigBlock and starts a configure scan with it.
-    void SendSettings(const std::shared_ptr<CDeviceListSink>& list, const CNetSettings& settings);
+    // Packs `settings` into a NetConfigBlock and starts a configure scan with it. Returns false,
+    // sending nothing, when the password does not fit the block (100 characters or more).
+    bool SendSettings(const std::shared_ptr<CDeviceListSink>& list, const CNetSettings& settings);
+
+    // Fills `block` from `settings`; false (block untouched) when the password is too long.
+    static bool BuildSettingsBlock(const CNetSettings& settings, NetConfigBlock* block);
+
+    // Ends the running scan at once, if there is one: its socket is shut down, so its wait
+    // returns, and it reaches the list only for its closing EnableRescan. Safe on any thread.
+    static void Abort();
+    // Why the last scan could not open, bind or send on its socket (or its thread could not
+    // start); empty when it ran. Read it after the scan's final EnableRescan.
+    static std::string LastFailure();
 
     // The worker thread's procedure.
     static void ScanThread(ScanParams* params);

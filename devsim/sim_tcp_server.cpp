@@ -1,0 +1,113 @@
+#include "devsim/sim_tcp_server.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include <sys/socket.h>
+
+#include "devsim/sim_protocol.h"
+#include "devsim/sim_tcp_connection.h"
+
+namespace {
+
+constexpr long kAcceptSliceUs = 100 * 1000;
+
+void PrintEvent(const std::string& line) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    std::cout << line + "\n" << std::flush;
+}
+
+}  // namespace
+
+CSimTcpServer::CSimTcpServer(CSimDeviceSet& devices, uint32_t bindAddress, uint16_t port)
+    : m_devices(devices), m_bindAddress(bindAddress), m_port(port), m_events(PrintEvent) {}
+
+CSimTcpServer::~CSimTcpServer() { Stop(); }
+
+void CSimTcpServer::SetEventSink(EventSink sink) { m_events = std::move(sink); }
+
+bool CSimTcpServer::Start(std::string* error) {
+    m_listener = platform::CreateTcpSocket();
+    if (m_listener == platform::INVALID_SOCKET) {
+        *error = std::string("tcp socket failed: ") + std::strerror(errno);
+        return false;
+    }
+    platform::SetReuseAddress(m_listener, true);
+    if (platform::BindIPv4(m_listener, platform::Ipv4Endpoint{m_bindAddress, m_port}) != 0 ||
+        ::listen(m_listener, 64) != 0) {
+        *error = "tcp bind to " + sim::AddressText(m_bindAddress) + ":" + std::to_string(m_port) +
+                 " failed: " + std::strerror(errno);
+        platform::CloseSocket(m_listener);
+        m_listener = platform::INVALID_SOCKET;
+        return false;
+    }
+    m_boundPort = platform::LocalEndpoint(m_listener).port;
+    m_stop = false;
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void CSimTcpServer::Stop() {
+    m_stop = true;
+    if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_listener != platform::INVALID_SOCKET) {
+        platform::CloseSocket(m_listener);
+        m_listener = platform::INVALID_SOCKET;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& connection : m_connections) platform::ShutdownSocket(connection->socket);
+    }
+    ReapFinished(true);
+}
+
+void CSimTcpServer::ReapFinished(bool all) {
+    std::list<std::unique_ptr<Connection>> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if (all || (*it)->done.load()) {
+                finished.push_back(std::move(*it));
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& connection : finished) {
+        if (connection->thread.joinable()) connection->thread.join();
+        platform::CloseSocket(connection->socket);
+    }
+}
+
+void CSimTcpServer::AcceptLoop() {
+    while (!m_stop.load()) {
+        ReapFinished(false);
+        int ready = platform::WaitReadable(m_listener, 0, kAcceptSliceUs);
+        if (ready <= 0) continue;
+        platform::SOCKET s = ::accept(m_listener, nullptr, nullptr);
+        if (s < 0) continue;
+        auto connection = std::make_unique<Connection>();
+        connection->socket = s;
+        Connection* raw = connection.get();
+        std::lock_guard lock(m_mutex);
+        m_connections.push_back(std::move(connection));
+        raw->thread = std::thread([this, raw] { Serve(raw); });
+    }
+}
+
+void CSimTcpServer::Serve(Connection* connection) {
+    const uint32_t local = platform::LocalEndpoint(connection->socket).address;
+    std::optional<SimDevice> device = m_devices.FindByIp(local);
+    if (!device) {
+        if (m_events) m_events("tcp-no-device ip=" + sim::AddressText(local));
+    } else {
+        CSimTcpConnection served(connection->socket, *device, m_stop, m_events);
+        served.Run();
+    }
+    // Closing is left to the reaper, which joins first: the number cannot be reused meanwhile.
+    platform::ShutdownSocket(connection->socket);
+    connection->done = true;
+}
