@@ -11,3 +11,5 @@ ctest --preset asan -j "$jobs"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+# A short smoke run of every fuzz target from its seed corpus.
+scripts/fuzz.sh 15
