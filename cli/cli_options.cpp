@@ -1,0 +1,83 @@
+#include "cli/cli_options.h"
+
+#include <algorithm>
+#include <cstdio>
+
+CCliOptions::CCliOptions(std::vector<std::string> valueOptions)
+    : m_valueOptions(std::move(valueOptions)), m_endpoints(platform::g_endpoints) {}
+
+CCliOptions::~CCliOptions() = default;
+
+bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        if (name == "--help" || name == "-h") {
+            m_help = true;
+            continue;
+        }
+        if (name.size() < 2 || name[0] != '-') {
+            m_positional.push_back(name);
+            continue;
+        }
+        std::optional<std::string> value;
+        const size_t equals = name.find('=');
+        if (equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const bool endpoint = platform::CEndpoints::IsEndpointOption(name);
+        const bool own =
+            std::find(m_valueOptions.begin(), m_valueOptions.end(), name) != m_valueOptions.end();
+        if (!endpoint && !own) {
+            *error = "unknown option '" + name + "'";
+            return false;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                *error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (endpoint) {
+            if (!m_endpoints.ApplyOption(name, *value, error)) return false;
+        } else {
+            m_values[name] = *value;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> CCliOptions::Value(const std::string& name) const {
+    const auto found = m_values.find(name);
+    if (found == m_values.end()) return std::nullopt;
+    return found->second;
+}
+
+bool CCliOptions::ParseMac(const std::string& text, uint8_t* mac) {
+    if (text.size() != 17) return false;
+    const char separator = text[2];
+    if (separator != ':' && separator != '-') return false;
+    for (size_t i = 0; i < 6; ++i) {
+        unsigned value = 0;
+        for (size_t j = 0; j < 2; ++j) {
+            const char c = text[i * 3 + j];
+            const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                       : -1;
+            if (digit < 0) return false;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        if (i < 5 && text[i * 3 + 2] != separator) return false;
+        mac[i] = static_cast<uint8_t>(value);
+    }
+    return true;
+}
+
+std::string CCliOptions::MacText(const uint8_t* mac) {
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2],
+                  mac[3], mac[4], mac[5]);
+    return text;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The options of one kandrel-cli command: the endpoint overrides every command takes, --help,
+// and the command's own value options ("--name value" or "--name=value"); everything else is a
+// positional argument. Errors are one line, for a usage failure (exit status 2).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/endpoints.h"
+
+class CCliOptions {
+public:
+    explicit CCliOptions(std::vector<std::string> valueOptions);
+    virtual ~CCliOptions();
+
+    bool Parse(const std::vector<std::string>& args, std::string* error);
+
+    bool Help() const { return m_help; }
+    const std::vector<std::string>& Positional() const { return m_positional; }
+    std::optional<std::string> Value(const std::string& name) const;
+    // The process's endpoints with this command's overrides applied.
+    const platform::CEndpoints& Endpoints() const { return m_endpoints; }
+
+    // A MAC text of six hexadecimal pairs joined by ':' or '-', either case.
+    static bool ParseMac(const std::string& text, uint8_t* mac);
+    // The text the device list shows for a MAC address.
+    static std::string MacText(const uint8_t* mac);
+
+private:
+    std::vector<std::string> m_valueOptions;
+    std::map<std::string, std::string> m_values;
+    std::vector<std::string> m_positional;
+    platform::CEndpoints m_endpoints;
+    bool m_help = false;
+};

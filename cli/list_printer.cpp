@@ -1,0 +1,116 @@
+#include "cli/list_printer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The sender's address in dots, also for 0 and 127.0.0.1 (which the list shows otherwise).
+std::string DottedAddress(uint32_t address) {
+    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFFu) + "." +
+           std::to_string((address >> 8) & 0xFFu) + "." + std::to_string(address & 0xFFu);
+}
+
+}  // namespace
+
+bool CListPrinter::ParseFormat(const std::string& text, Format* format) {
+    if (text == "table") {
+        *format = Format::Table;
+    } else if (text == "csv") {
+        *format = Format::Csv;
+    } else if (text == "json") {
+        *format = Format::Json;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CListPrinter::Print(const CDeviceTable& table, Format format, std::ostream& out) {
+    switch (format) {
+        case Format::Table:
+            PrintTable(table, out);
+            break;
+        case Format::Csv:
+            PrintCsv(table, out);
+            break;
+        case Format::Json:
+            PrintJson(table, out);
+            break;
+    }
+    out.flush();
+}
+
+void CListPrinter::PrintTable(const CDeviceTable& table, std::ostream& out) {
+    std::vector<size_t> widths;
+    for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
+        size_t width = std::string(CDeviceTable::ColumnHeading(column)).size();
+        for (int row = 0; row < table.RowCount(); ++row) {
+            width = std::max(width, table.CellText(row, column).size());
+        }
+        widths.push_back(width);
+    }
+    auto printLine = [&](auto cellOf) {
+        std::string line;
+        for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
+            const std::string cell = cellOf(column);
+            line += cell;
+            if (column + 1 < CDeviceTable::kColumnCount) {
+                line += std::string(widths[static_cast<size_t>(column)] - cell.size() + 2, ' ');
+            }
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    };
+    printLine([](int column) { return std::string(CDeviceTable::ColumnHeading(column)); });
+    for (int row = 0; row < table.RowCount(); ++row) {
+        printLine([&](int column) { return table.CellText(row, column); });
+    }
+}
+
+void CListPrinter::PrintCsv(const CDeviceTable& table, std::ostream& out) {
+    auto printRecord = [&](auto cellOf) {
+        for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
+            if (column > 0) out << ',';
+            out << CsvField(cellOf(column));
+        }
+        out << "\r\n";
+    };
+    printRecord([](int column) { return std::string(CDeviceTable::ColumnHeading(column)); });
+    for (int row = 0; row < table.RowCount(); ++row) {
+        printRecord([&](int column) { return table.CellText(row, column); });
+    }
+}
+
+void CListPrinter::PrintJson(const CDeviceTable& table, std::ostream& out) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int row = 0; row < table.RowCount(); ++row) {
+        const CDeviceInfo* device = table.Device(row);
+        rows.push_back({
+            {"no", row + 1},
+            {"mac", table.CellText(row, CDeviceTable::kColumnMac)},
+            {"ip", table.CellText(row, CDeviceTable::kColumnIp)},
+            {"dhcp_name", table.CellText(row, CDeviceTable::kColumnDhcpName)},
+            {"netmask", table.CellText(row, CDeviceTable::kColumnNetmask)},
+            {"gateway", table.CellText(row, CDeviceTable::kColumnGateway)},
+            {"version", table.CellText(row, CDeviceTable::kColumnVersion)},
+            {"time", table.CellText(row, CDeviceTable::kColumnTime)},
+            {"address", DottedAddress(device->GetIp())},
+            {"status", CDeviceInfo::StatusWord(device->GetStatus())},
+        });
+    }
+    // Device texts are raw bytes: anything that is not UTF-8 becomes U+FFFD, never an abort.
+    out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}

@@ -1,0 +1,61 @@
+// kandrel-cli: the discovery scan, configure and the transfers for scripts and headless machines.
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/configure_command.h"
+#include "cli/scan_command.h"
+#include "cli/transfer_command.h"
+#include "platform/socket_layer.h"
+#include "platform/worker_thread.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kandrel-cli COMMAND [options]\n"
+    "commands:\n"
+    "  scan             list the devices that answer a discovery request\n"
+    "  configure MAC    give one device a new IP address, netmask and gateway\n"
+    "  firmware-upload  send a firmware image to a device\n"
+    "  config-download  save a device's configuration to a file\n"
+    "  config-upload    send a configuration file to a device\n"
+    "every command takes --broadcast ADDRESS, --port N, --local-port N and --help\n";
+
+int Dispatch(const std::string& command, const std::vector<std::string>& args) {
+    if (command == "scan") return RunScanCommand(args, std::cout, std::cerr);
+    if (command == "configure") {
+        return RunConfigureCommand(args, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
+    }
+    if (command == "firmware-upload" || command == "config-download" ||
+        command == "config-upload") {
+        return RunTransferCommand(command, args, std::cout, std::cerr);
+    }
+    std::cerr << "kandrel-cli: unknown command '" << command << "' (see kandrel-cli --help)\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    if (all.empty()) {
+        std::cerr << "kandrel-cli: no command given (see kandrel-cli --help)\n";
+        return 2;
+    }
+    if (all.front() == "--help" || all.front() == "-h" || all.front() == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (platform::CSocketLayer::Startup() != 1) {
+        std::cerr << "kandrel-cli: the socket layer could not be started\n";
+        return 1;
+    }
+    const int status = Dispatch(all.front(), {all.begin() + 1, all.end()});
+    // A scan thread that has reported its end may still be returning; let it finish first.
+    platform::CWorkerThread::WaitForAll(std::chrono::seconds(5));
+    platform::CSocketLayer::Cleanup();
+    return status;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// kandrel-cli scan [--format table|csv|json]: one scan, then the list as the window shows it.
+// Returns 0 on success, 1 when the scan's socket failed, 2 for a usage error.
+#include <ostream>
+#include <string>
+#include <vector>
+
+int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

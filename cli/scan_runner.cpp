@@ -1,0 +1,24 @@
+#include "cli/scan_runner.h"
+
+#include <memory>
+
+#include "cli/table_sink.h"
+#include "discovery/discovery_scan.h"
+
+bool RunBlockingScan(const NetConfigBlock* block, CDeviceTable& table, std::string* error) {
+    static CDiscoveryScan scan;  // one for the process: its constructor resets the busy flag
+    auto sink = std::make_shared<CTableSink>(table);
+    scan.Start(sink, block);
+    if (!sink->Accepted()) {
+        *error = "another scan is running";
+        return false;
+    }
+    // The scan ends by itself one quiet second after the last datagram.
+    sink->WaitUntilEnded();
+    const std::string failure = CDiscoveryScan::LastFailure();
+    if (!failure.empty()) {
+        *error = failure;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#include "cli/table_sink.h"
+
+CTableSink::CTableSink(CDeviceTable& table) : m_table(table) {}
+
+CTableSink::~CTableSink() = default;
+
+bool CTableSink::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_table.Clear();
+    return true;
+}
+
+bool CTableSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
+    std::lock_guard lock(m_mutex);
+    m_table.AddDevice(std::move(device));
+    return true;
+}
+
+bool CTableSink::EnableRescan(int enable) {
+    std::lock_guard lock(m_mutex);
+    if (enable == 0) {
+        m_accepted = true;
+    } else {
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    return true;
+}
+
+bool CTableSink::Accepted() const {
+    std::lock_guard lock(m_mutex);
+    return m_accepted;
+}
+
+void CTableSink::WaitUntilEnded() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ended; });
+}

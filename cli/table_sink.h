@@ -1,0 +1,31 @@
+#pragma once
+// The console's device list: the scan's calls fill a CDeviceTable under a lock, and the command
+// waits until the scan's closing EnableRescan before it reads the table.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "discovery/device_list_sink.h"
+#include "discovery/device_table.h"
+
+class CTableSink : public CDeviceListSink {
+public:
+    explicit CTableSink(CDeviceTable& table);
+    ~CTableSink() override;
+
+    bool Clear() override;
+    bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
+    bool EnableRescan(int enable) override;
+
+    // True once a scan took this sink (its first EnableRescan(0) came).
+    bool Accepted() const;
+    // Waits until the scan re-enables Rescan, that is, until it has ended.
+    void WaitUntilEnded();
+
+private:
+    CDeviceTable& m_table;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_accepted = false;
+    bool m_ended = false;
+};
