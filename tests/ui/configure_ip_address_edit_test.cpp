@@ -9,6 +9,11 @@
 
 namespace {
 
+template <class T>
+std::string CaseName(const ::testing::TestParamInfo<T>& param) {
+    return param.param.name;
+}
+
 struct AddressCase {
     const char* name;
     uint32_t address;
@@ -32,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"lan", 0xC0A80114u, {"192", "168", "1", "20"}},
                       AddressCase{"all", 0xFFFFFFFFu, {"255", "255", "255", "255"}},
                       AddressCase{"loopback", 0x7F000001u, {"127", "0", "0", "1"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<AddressCase>);
 
 TEST(IpAddressEdit, BlankFieldsReadAsZero) {
     CIpAddressEdit edit;
@@ -76,12 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"over_255_refused", "300", 0x1E000000u},
                       TypingCase{"letters_refused", "1a2.3", 0x0C030000u},
                       TypingCase{"dot_on_blank_field_stays", ".5", 0x05000000u}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<TypingCase>);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

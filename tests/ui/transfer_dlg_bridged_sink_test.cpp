@@ -31,8 +31,12 @@ public:
     bool PumpUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
             std::unique_lock lock(m_mutex);
-            if (!m_changed.wait_until(lock, end, [this] { return !m_queue.empty(); })) return false;
+            if (!m_changed.wait_for(lock, std::chrono::milliseconds(10),
+                                    [this] { return !m_queue.empty(); })) {
+                continue;
+            }
             auto call = std::move(m_queue.front());
             m_queue.pop_front();
             lock.unlock();
@@ -77,8 +81,10 @@ TEST(BridgedLineSink, LinesAreAddedOnUiThreadInOrder) {
         }
         finished = true;
     });
-    ASSERT_TRUE(loop.PumpUntil([&] { return finished.load(); }));
+    const bool pumped = loop.PumpUntil([&] { return finished.load(); });
+    if (!pumped) sink->Detach();  // releases the writer so the failure is reported, not hung
     writer.join();
+    ASSERT_TRUE(pumped);
     EXPECT_FALSE(offThread);
     EXPECT_EQ(accepted, 50);
     ASSERT_EQ(lines.size(), 50u);

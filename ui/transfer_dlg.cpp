@@ -1,0 +1,75 @@
+#include "ui/transfer_dlg.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+
+#include "platform/ui_bridge.h"
+#include "transfer/bridged_line_sink.h"
+#include "transfer/transfer_job.h"
+
+namespace {
+
+// A bridge whose calls run in the event loop of the thread that made it (the UI thread).
+std::shared_ptr<platform::CUiBridge> MakeUiBridge() {
+    QThread* const uiThread = QThread::currentThread();
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    return std::make_shared<platform::CUiBridge>(
+        [app](std::function<void()> call) {
+            if (app) QMetaObject::invokeMethod(app.data(), std::move(call), Qt::QueuedConnection);
+        },
+        [uiThread] { return QThread::currentThread() == uiThread; });
+}
+
+}  // namespace
+
+CTransferDlg::CTransferDlg(QWidget* parent) : CTemplateDialog(kTemplateId, parent) {}
+
+CTransferDlg::~CTransferDlg() { DetachLog(); }
+
+void CTransferDlg::SetJob(const CDeviceInfo* device, const std::string& path, int32_t mode) {
+    m_pDevice = device;
+    m_strPath = path;
+    m_nMode = mode;
+}
+
+void CTransferDlg::DoDataExchange() { m_lbLog = ItemAs<QListWidget>(kIdLog); }
+
+bool CTransferDlg::OnInitDialog() {
+    DoDataExchange();
+    if (m_lbLog != nullptr) {
+        // Both scroll bars; the program never scrolls the list, the user does.
+        m_lbLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_lbLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_lbLog->setAutoScroll(false);
+    }
+    StartJob();
+    return true;
+}
+
+void CTransferDlg::StartJob() {
+    QPointer<QListWidget> list(m_lbLog);
+    m_pSink = std::make_shared<CBridgedLineSink>(MakeUiBridge(), [list](const std::string& line) {
+        if (list) list->addItem(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
+    });
+    g_transferJob.m_device.reset();
+    if (m_pDevice != nullptr) g_transferJob.m_device = *m_pDevice;
+    g_transferJob.m_pSink = m_pSink;
+    g_transferJob.m_strPath = m_strPath;
+    g_transferJob.m_nMode = m_nMode;
+    // The job thread takes its own copy of the record before this call returns.
+    StartTransferJob(g_transferJob);
+    m_pDevice = nullptr;
+}
+
+void CTransferDlg::DetachLog() {
+    if (m_pSink) m_pSink->Detach();
+}
+
+void CTransferDlg::done(int result) {
+    // OK, Cancel, Escape and the close box all end here: from now on no line reaches the list.
+    DetachLog();
+    CTemplateDialog::done(result);
+}
