@@ -44,6 +44,14 @@ std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed);
 // A record of a device at `ip` (host order) with the given MAC bytes and version text.
 CDeviceInfo MakeDevice(uint32_t ip, const uint8_t (&mac)[6], const std::string& version);
 
+// A program run to its end (killed after `timeout`) with both outputs collected.
+struct ProgramResult {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+ProgramResult RunProgram(const std::vector<std::string>& argv, std::chrono::seconds timeout);
+
 // kandrel-devsim with the given JSON device file, on loopback and an ephemeral port.
 class DevsimProcess {
 public:
