@@ -1,0 +1,120 @@
+#pragma once
+// Test helpers for scans on loopback: a device list that records every call the scan makes and
+// can play a closed window, and an in-process simulator whose endpoints the scan is pointed at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "devsim/sim_device_set.h"
+#include "devsim/sim_protocol.h"
+#include "devsim/sim_udp_responder.h"
+#include "discovery/device_list_sink.h"
+#include "discovery/device_table.h"
+#include "platform/endpoints.h"
+#include "platform/socket_api.h"
+
+class ScanRecordingSink : public CDeviceListSink {
+public:
+    bool Clear() override {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back("clear");
+        m_table.Clear();
+        return m_alive;
+    }
+    bool AddDevice(std::unique_ptr<CDeviceInfo> device) override {
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(m_mutex);
+            m_calls.push_back("add");
+            if (!m_alive) return false;  // a closed window drops the record
+            m_table.AddDevice(std::move(device));
+            hook = m_onAdd;
+        }
+        if (hook) hook();
+        std::lock_guard lock(m_mutex);
+        return m_alive;
+    }
+    bool EnableRescan(int enable) override {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back(enable ? "enable1" : "enable0");
+        if (enable) m_ended.notify_all();
+        return m_alive;
+    }
+
+    // Waits (bounded) for the scan's closing EnableRescan(1).
+    bool WaitUntilEnded(std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        std::unique_lock lock(m_mutex);
+        return m_ended.wait_for(lock, timeout,
+                                [this] { return !m_calls.empty() && m_calls.back() == "enable1"; });
+    }
+    std::vector<std::string> Calls() {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    // Read only after the scan has ended.
+    const CDeviceTable& Table() const { return m_table; }
+    void SetAlive(bool alive) {
+        std::lock_guard lock(m_mutex);
+        m_alive = alive;
+    }
+    void SetOnAdd(std::function<void()> hook) {
+        std::lock_guard lock(m_mutex);
+        m_onAdd = std::move(hook);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::vector<std::string> m_calls;
+    CDeviceTable m_table;
+    bool m_alive = true;
+    std::function<void()> m_onAdd;
+};
+
+// A simulated device on loopback; `n` picks its MAC 02:00:00:00:00:n.
+inline SimDevice LoopbackDevice(int n, const char* ip) {
+    SimDevice device;
+    const uint8_t mac[6] = {0x02, 0, 0, 0, 0, static_cast<uint8_t>(n)};
+    std::copy(mac, mac + 6, device.mac);
+    sim::ParseAddress(ip, &device.ip);
+    device.netmask = 0xFF000000u;
+    device.gateway = 0x7F000001u;
+    device.version = "V" + std::to_string(n) + ".0";
+    device.dhcpName = "cam" + std::to_string(n);
+    device.time = "60";
+    device.password = "secret";
+    return device;
+}
+
+// Runs a simulator on an ephemeral loopback port and points the process's endpoints at it.
+class LoopbackSimulator {
+public:
+    explicit LoopbackSimulator(std::vector<SimDevice> devices)
+        : m_devices(std::move(devices)), m_responder(m_devices, 0, 0) {
+        std::string error;
+        m_started = m_responder.Start(&error);
+        EXPECT_TRUE(m_started) << error;
+        m_saved = platform::g_endpoints;
+        platform::ParseIPv4("127.255.255.255", &platform::g_endpoints.broadcast);
+        platform::g_endpoints.devicePort = m_responder.Port();
+        platform::g_endpoints.localPort = 0;
+    }
+    ~LoopbackSimulator() {
+        m_responder.Stop();
+        platform::g_endpoints = m_saved;
+    }
+    CSimDeviceSet& Devices() { return m_devices; }
+    std::vector<std::vector<uint8_t>> Requests() const { return m_responder.Requests(); }
+
+private:
+    CSimDeviceSet m_devices;
+    CSimUdpResponder m_responder;
+    platform::CEndpoints m_saved;
+    bool m_started = false;
+};
