@@ -1,0 +1,28 @@
+#include "discovery/bridged_list_sink.h"
+
+#include <utility>
+
+CBridgedListSink::CBridgedListSink(std::shared_ptr<platform::CUiBridge> bridge,
+                                   CDeviceListSink* target)
+    : m_bridge(std::move(bridge)), m_target(target) {}
+
+CBridgedListSink::~CBridgedListSink() = default;
+
+bool CBridgedListSink::Clear() {
+    bool result = false;
+    const bool ran = m_bridge->Call([&] { result = m_target->Clear(); });
+    return ran && result;
+}
+
+bool CBridgedListSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
+    // The record moves into the list only if the call runs; otherwise it dies here.
+    bool result = false;
+    const bool ran = m_bridge->Call([&] { result = m_target->AddDevice(std::move(device)); });
+    return ran && result;
+}
+
+bool CBridgedListSink::EnableRescan(int enable) {
+    bool result = false;
+    const bool ran = m_bridge->Call([&] { result = m_target->EnableRescan(enable); });
+    return ran && result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A device-list sink for a scan thread that forwards every call through a CUiBridge to the real
+// list, so each call runs whole on the UI thread while the scan waits. Once the bridge is
+// detached (the window closed) every call is dropped and returns false; a dropped record is
+// destroyed on the calling thread and the target is never touched again.
+#include <memory>
+
+#include "discovery/device_list_sink.h"
+#include "platform/ui_bridge.h"
+
+class CBridgedListSink : public CDeviceListSink {
+public:
+    // `target` must stay valid until `bridge` is detached; it is only used on the UI thread.
+    CBridgedListSink(std::shared_ptr<platform::CUiBridge> bridge, CDeviceListSink* target);
+    ~CBridgedListSink() override;
+
+    bool Clear() override;
+    bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
+    bool EnableRescan(int enable) override;
+
+private:
+    std::shared_ptr<platform::CUiBridge> m_bridge;
+    CDeviceListSink* m_target;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Command values of the main window: the About entry of the window menu and the context-menu
+// commands. The window compares whole values (see CMainDlg::OnCommand).
+
+inline constexpr int CMD_ABOUT = 0x10;
+inline constexpr int CMD_RESCAN = 100000;
+inline constexpr int CMD_CONFIGURE = 100001;
+inline constexpr int CMD_SHOW_IN_BROWSER = 100002;
+inline constexpr int CMD_UPDATE_FIRMWARE = 100003;
+
+// Control IDs of template 102.
+inline constexpr int IDC_EXIT = 2;
+inline constexpr int IDC_RESCAN = 1000;
+inline constexpr int IDC_DEVICE_LIST = 1002;
+inline constexpr int IDC_CONFIGURE = 1021;
+inline constexpr int IDC_SHOW = 1022;
+inline constexpr int IDC_FIRMWARE = 1023;
+inline constexpr int IDC_CFG_DOWNLOAD = 1025;
+inline constexpr int IDC_CFG_UPLOAD = 1026;
+
+// String-table entries.
+inline constexpr int IDS_ABOUT_ENTRY = 101;
+inline constexpr int IDS_SOCKET_STARTUP_FAILED = 103;

@@ -1,0 +1,64 @@
+#pragma once
+// The main window's device table: a Qt model over CDeviceTable shown in the report-style view,
+// plus the Rescan button it switches. It is the scan's sink (called on the UI thread through a
+// bridge) and keeps every ordering rule of the table; it owns the records of its rows.
+#include <QAbstractTableModel>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "discovery/device_list_sink.h"
+#include "discovery/device_table.h"
+
+class QPushButton;
+class QTableView;
+
+// What one sort compares by: the column and the direction after the direction rule.
+struct SortContext {
+    int column = CDeviceTable::kColumnIp;
+    int ascending = 1;
+};
+
+class CDeviceList : public QAbstractTableModel, public CDeviceListSink {
+    Q_OBJECT
+public:
+    explicit CDeviceList(QObject* parent = nullptr);
+    ~CDeviceList() override;
+
+    // Stores the view and the Rescan button (neither owned) and shows this model in the view.
+    void Init(QTableView* list, QPushButton* rescanButton);
+    // Sort state column 2 ascending; view styles; the eight columns with headings and widths.
+    void SetupColumns();
+
+    // CDeviceListSink; each returns true (the call was carried out).
+    bool Clear() override;
+    bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
+    bool EnableRescan(int enable) override;
+
+    // Direction rule, sort, renumbering; the selection follows its rows.
+    void SortByColumn(int column);
+    // Widens `column` to the measured width of `text`, never narrows it.
+    void FitColumn(int column, const QString& text);
+    // The comparison of two records (never searching the rows); 0 when either is null.
+    static int CompareDevices(const CDeviceInfo* item1, const CDeviceInfo* item2,
+                              const SortContext& context);
+
+    const CDeviceTable& Table() const { return m_table; }
+    const CDeviceInfo* Device(int row) const { return m_table.Device(row); }
+    int SortColumn() const { return m_table.SortColumn(); }
+    int Ascending() const { return m_table.Ascending(); }
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QTableView* m_pList = nullptr;
+    QPushButton* m_pRescanButton = nullptr;
+    CDeviceTable m_table;
+    // MAC text -> record of its row, so a replacement is announced before the table changes.
+    std::unordered_map<std::string, const CDeviceInfo*> m_byMac;
+};

@@ -1,0 +1,71 @@
+#include "ui/device_tool_app.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include "platform/message_box.h"
+#include "platform/socket_layer.h"
+#include "platform/worker_thread.h"
+#include "ui/command_ids.h"
+#include "ui/main_dlg.h"
+#include "ui/resources.h"
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(platform::MessageIcon icon) {
+    switch (icon) {
+        case platform::MessageIcon::Information:
+            return QMessageBox::Information;
+        case platform::MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case platform::MessageIcon::Error:
+            return QMessageBox::Critical;
+        case platform::MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void ShowBox(const std::string& text, platform::MessageIcon icon) {
+    QMessageBox box(ToQtIcon(icon), QCoreApplication::applicationName(),
+                    QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+CDeviceToolApp::CDeviceToolApp() = default;
+CDeviceToolApp::~CDeviceToolApp() = default;
+
+void CDeviceToolApp::InstallMessageBoxHook() {
+    platform::CMessageBox::SetHook([](const std::string& text, platform::MessageIcon icon) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) return;
+        if (QThread::currentThread() == app->thread()) {
+            ShowBox(text, icon);
+        } else {
+            QMetaObject::invokeMethod(
+                app, [text, icon] { ShowBox(text, icon); }, Qt::BlockingQueuedConnection);
+        }
+    });
+}
+
+bool CDeviceToolApp::InitInstance() {
+    if (platform::CSocketLayer::Startup() != 1) {
+        platform::CMessageBox::Show(
+            CResources::String(IDS_SOCKET_STARTUP_FAILED).toLocal8Bit().toStdString(),
+            platform::MessageIcon::Error);
+        return false;
+    }
+    RunMainWindow();
+    // The window has detached its sink: a scan still running stops at its next call.
+    platform::CWorkerThread::WaitForAll(kWorkerWait);
+    platform::CSocketLayer::Cleanup();
+    return false;
+}
+
+void CDeviceToolApp::RunMainWindow() {
+    CMainDlg dlg;
+    dlg.DoModal();
+}

@@ -1,0 +1,330 @@
+#include "ui/main_dlg.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QThread>
+#include <QToolButton>
+
+#include "discovery/bridged_list_sink.h"
+#include "platform/ui_bridge.h"
+#include "ui/about_dlg.h"
+#include "ui/command_ids.h"
+#include "ui/resources.h"
+#include "ui/window_placement.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr int kListLeft = 4;
+constexpr int kListTop = 87;
+constexpr int kRightReserve = 110;
+constexpr int kBottomMargin = 4;
+constexpr int kGap = 10;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1
+
+std::shared_ptr<platform::CUiBridge> MakeUiBridge() {
+    return std::make_shared<platform::CUiBridge>(
+        [](std::function<void()> call) {
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+        },
+        [] {
+            const QCoreApplication* app = QCoreApplication::instance();
+            return app != nullptr && QThread::currentThread() == app->thread();
+        });
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(QWidget* parent, bool startFirstScan)
+    : CTemplateDialog(102, parent),
+      m_hIcon(CResources::Icon(128)),
+      m_bridge(MakeUiBridge()),
+      m_sink(std::make_shared<CBridgedListSink>(m_bridge, &m_deviceList)),
+      m_startFirstScan(startFirstScan) {}
+
+CMainDlg::~CMainDlg() {
+    m_bridge->Detach();
+    if (m_list != nullptr) m_list->setModel(nullptr);
+}
+
+bool CMainDlg::OnInitDialog() {
+    m_btnCfgDownload = ItemAs<QPushButton>(IDC_CFG_DOWNLOAD);
+    m_btnCfgUpload = ItemAs<QPushButton>(IDC_CFG_UPLOAD);
+    m_btnExit = ItemAs<QPushButton>(IDC_EXIT);
+    m_btnRescan = ItemAs<QPushButton>(IDC_RESCAN);
+    m_btnConfigure = ItemAs<QPushButton>(IDC_CONFIGURE);
+    m_btnShow = ItemAs<QPushButton>(IDC_SHOW);
+    m_btnFirmware = ItemAs<QPushButton>(IDC_FIRMWARE);
+    m_list = ItemAs<QTableView>(IDC_DEVICE_LIST);
+
+    InstallAboutEntry();
+    setWindowIcon(m_hIcon);
+
+    m_btnRescan->setText("Rescan");
+    m_btnConfigure->setText("Configure...");
+    m_btnShow->setText("Show");
+    m_btnExit->setText("Exit");
+    m_btnFirmware->setText("Firmware");
+    m_btnCfgDownload->setText("Cfg Download");
+    m_btnCfgUpload->setText("Cfg Upload");
+    for (QPushButton* b :
+         {m_btnConfigure, m_btnShow, m_btnCfgDownload, m_btnCfgUpload, m_btnFirmware})
+        b->setEnabled(false);
+
+    m_deviceList.Init(m_list, m_btnRescan);
+    m_deviceList.SetupColumns();
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateCommandButtons(); });
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { OnHeaderItemClick(column, 0); });
+    m_list->viewport()->installEventFilter(this);
+
+    if (m_startFirstScan) {
+        m_scan = CDiscoveryScan();  // a fresh controller clears g_scanBusy
+        m_scan.Start(m_sink);
+    }
+    RestoreWindowRect();
+    LayoutControls();
+    return true;
+}
+
+void CMainDlg::InstallAboutEntry() {
+    const QString text = CResources::String(IDS_ABOUT_ENTRY);
+    if (text.isEmpty()) return;
+#ifdef _WIN32
+    HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
+    if (menu == nullptr) return;
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, CMD_ABOUT, reinterpret_cast<LPCWSTR>(text.utf16()));
+#else
+    // The window manager keeps its window menu to itself: the entry goes into a small menu
+    // button at the banner's right end (and Alt+Space), leaving the controls where they are.
+    m_btnWindowMenu = new QToolButton(this);
+    m_btnWindowMenu->setText(QStringLiteral("\u2261"));
+    m_btnWindowMenu->setToolTip(QString(text).remove('&'));
+    m_btnWindowMenu->setAutoRaise(true);
+    m_btnWindowMenu->setFocusPolicy(Qt::NoFocus);
+    m_btnWindowMenu->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_btnWindowMenu);
+    menu->addSeparator();
+    QAction* about = menu->addAction(text);
+    connect(about, &QAction::triggered, this, [this] { OnSysCommand(CMD_ABOUT); });
+    m_btnWindowMenu->setMenu(menu);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(shortcut, &QShortcut::activated, m_btnWindowMenu, &QToolButton::showMenu);
+    m_btnWindowMenu->show();
+#endif
+}
+
+#ifdef _WIN32
+bool CMainDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_SYSCOMMAND && OnSysCommand(static_cast<int>(msg->wParam))) {
+        *result = 0;
+        return true;
+    }
+    return CTemplateDialog::nativeEvent(eventType, message, result);
+}
+#endif
+
+bool CMainDlg::OnSysCommand(int command) {
+    if ((command & 0xFFF0) != CMD_ABOUT) return false;
+    RunAboutBox();
+    return true;
+}
+
+void CMainDlg::RunAboutBox() {
+    CAboutDlg about(this);
+    about.DoModal();
+}
+
+void CMainDlg::RestoreWindowRect() {
+    const std::optional<QRect> frame = CWindowPlacement::Load();
+    // A rectangle on no screen, or without size, would hide the window: keep the initial place.
+    if (!frame || !CWindowPlacement::IsReachable(*frame)) return;
+    const QSize extra = frameGeometry().size() - size();
+    move(frame->topLeft());
+    resize(frame->size() - extra);
+    // Before the window is shown its frame may be unknown; finish once it is.
+    if (extra.isNull()) m_pendingFrame = *frame;
+}
+
+void CMainDlg::LayoutControls() {
+    const QWidget* controls[] = {m_btnCfgDownload, m_btnCfgUpload, m_btnExit,     m_btnRescan,
+                                 m_btnConfigure,   m_btnShow,      m_btnFirmware, m_list};
+    for (const QWidget* w : controls)
+        if (w == nullptr) return;
+
+    const QSize extra = frameGeometry().size() - size();
+    if (!m_pendingFrame.isNull() && isVisible() && !extra.isNull()) {
+        const QRect frame = m_pendingFrame;
+        m_pendingFrame = QRect();
+        resize(frame.size() - extra);
+    }
+    setMinimumSize(std::max(0, 400 - extra.width()), std::max(0, 350 - extra.height()));
+    if (!isMinimized()) CWindowPlacement::Store(frameGeometry());
+
+    const int w = width();
+    const int h = height();
+    const int x = w - kRightReserve + (kRightReserve + kGap - kButtonWidth) / 2;
+    m_list->setGeometry(kListLeft, kListTop, w - kRightReserve, h - kListTop - kBottomMargin);
+    const std::pair<QPushButton*, int> buttons[] = {
+        {m_btnRescan, kListTop + kGap},
+        {m_btnConfigure, kListTop + kButtonHeight + 2 * kGap},
+        {m_btnShow, kListTop + 2 * kButtonHeight + 3 * kGap},
+        {m_btnExit, kListTop + 3 * kButtonHeight + 4 * kGap},
+        {m_btnCfgUpload, 4 + 4 * kListTop + 4 * kButtonHeight},
+        {m_btnFirmware, 4 + 5 * kListTop + 5 * kButtonHeight},
+        {m_btnCfgDownload, h - 2 * kGap - kButtonHeight}};
+    for (const auto& [button, y] : buttons) button->setGeometry(x, y, kButtonWidth, kButtonHeight);
+    if (m_btnWindowMenu != nullptr) m_btnWindowMenu->setGeometry(w - 28, 2, 24, 22);
+}
+
+void CMainDlg::resizeEvent(QResizeEvent* event) {
+    CTemplateDialog::resizeEvent(event);
+    LayoutControls();
+}
+
+void CMainDlg::moveEvent(QMoveEvent* event) {
+    CTemplateDialog::moveEvent(event);
+    LayoutControls();
+}
+
+void CMainDlg::done(int result) {
+    m_bridge->Detach();  // a running scan drops its calls from now on
+    CTemplateDialog::done(result);
+}
+
+bool CMainDlg::OnCommand(int id) {
+    if (id == CMD_CONFIGURE) {
+        ConfigureDevice();
+        return true;
+    }
+    if (id == CMD_SHOW_IN_BROWSER) {
+        ShowDeviceInBrowser();
+        return true;
+    }
+    if (id == CMD_UPDATE_FIRMWARE) {
+        UpdateFirmware();
+        return true;
+    }
+    if (id == CMD_RESCAN) {
+        Rescan();
+        return true;
+    }
+    switch (id) {
+        case IDC_RESCAN:
+            Rescan();
+            return true;
+        case IDC_CONFIGURE:
+            ConfigureDevice();
+            return true;
+        case IDC_SHOW:
+            ShowDeviceInBrowser();
+            return true;
+        case IDC_FIRMWARE:
+            UpdateFirmware();
+            return true;
+        case IDC_CFG_DOWNLOAD:
+            DownloadConfig();
+            return true;
+        case IDC_CFG_UPLOAD:
+            UploadConfig();
+            return true;
+        default:
+            return CTemplateDialog::OnCommand(id);
+    }
+}
+
+void CMainDlg::Rescan() { m_scan.Start(m_sink); }
+
+void CMainDlg::OnHeaderItemClick(int column, int button) {
+    if (button == 0) m_deviceList.SortByColumn(column);
+}
+
+const CDeviceInfo* CMainDlg::GetSelectedDevice() const {
+    if (m_list == nullptr || m_list->selectionModel() == nullptr) return nullptr;
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    if (rows.size() != 1) return nullptr;
+    return m_deviceList.Device(rows.first().row());
+}
+
+void CMainDlg::UpdateCommandButtons() {
+    if (m_list == nullptr) return;
+    const qsizetype n = m_list->selectionModel()->selectedRows().size();
+    bool m = false;
+    m_btnShow->setEnabled(false);
+    if (n == 1) {
+        if (const CDeviceInfo* device = GetSelectedDevice()) {
+            uint8_t mac[6] = {};
+            device->GetMac(mac);
+            m = mac[3] == 0x04;
+            if (device->GetIp() != kLoopback) m_btnShow->setEnabled(true);
+        }
+    }
+    m_btnConfigure->setEnabled(n == 1);
+    m_btnCfgDownload->setEnabled(n == 1 && m);
+    m_btnCfgUpload->setEnabled(n == 1 && m);
+    m_btnFirmware->setEnabled(n == 1 && m);
+}
+
+void CMainDlg::OnListDoubleClick() {
+    const CDeviceInfo* device = GetSelectedDevice();
+    if (device == nullptr) return;
+    if (device->GetIp() == kLoopback)
+        ConfigureDevice();
+    else
+        ShowDeviceInBrowser();
+}
+
+bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
+    // A double-click anywhere in the list: the selection decides, not the clicked place.
+    if (m_list != nullptr && watched == m_list->viewport() &&
+        event->type() == QEvent::MouseButtonDblClick)
+        OnListDoubleClick();
+    return CTemplateDialog::eventFilter(watched, event);
+}
+
+std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
+    if (m_list == nullptr) return nullptr;
+    const QRect list(m_list->mapToGlobal(QPoint(0, 0)), m_list->size());
+    if (point.x() == -1 || point.y() == -1) point = list.topLeft() + QPoint(10, 30);
+    if (!list.contains(point)) return nullptr;
+    const qsizetype n = m_list->selectionModel()->selectedRows().size();
+    auto menu = std::make_unique<QMenu>(this);
+    const auto add = [&menu](const char* text, int command, bool enabled) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setData(command);
+        action->setEnabled(enabled);
+    };
+    add("Rescan", CMD_RESCAN, true);
+    add("Show in Browser", CMD_SHOW_IN_BROWSER, n == 1);
+    menu->addSeparator();
+    add("Configure...", CMD_CONFIGURE, n == 1);
+    menu->setProperty("kandrelPoint", point);
+    return menu;
+}
+
+void CMainDlg::ShowContextMenu(QPoint screenPoint) {
+    std::unique_ptr<QMenu> menu = BuildContextMenu(screenPoint);
+    if (!menu) return;
+    const QAction* chosen = menu->exec(menu->property("kandrelPoint").toPoint());
+    if (chosen != nullptr) OnCommand(chosen->data().toInt());
+}
+
+void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    ShowContextMenu(fromKeyboard ? QPoint(-1, -1) : event->globalPos());
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The tool's only top-level window, built from template 102: banner, device list and the
+// button column. It starts the first scan when it opens, keeps the command buttons in step with
+// the selection, lays its controls out by a fixed pixel table and stores its rectangle on every
+// size and move. Ending it (Exit, Escape, Enter, close box) detaches the scan's sink.
+#include <QIcon>
+#include <memory>
+
+#include "discovery/discovery_scan.h"
+#include "ui/device_list.h"
+#include "ui/template_dialog.h"
+
+class QMenu;
+class QPushButton;
+class QTableView;
+class QToolButton;
+namespace platform {
+class CUiBridge;
+}
+
+class CMainDlg : public CTemplateDialog {
+    Q_OBJECT
+public:
+    // `startFirstScan` false leaves the scan to the caller (tests).
+    explicit CMainDlg(QWidget* parent = nullptr, bool startFirstScan = true);
+    ~CMainDlg() override;
+
+    // Commands on the selected device (device_commands.cpp, transfer_commands.cpp).
+    void ConfigureDevice();
+    void ShowDeviceInBrowser();
+    void UpdateFirmware();
+    void DownloadConfig();
+    void UploadConfig();
+
+    // The record of the only selected row, or null. Owned by the list; valid while its row is.
+    const CDeviceInfo* GetSelectedDevice() const;
+    CDiscoveryScan& Scan() { return m_scan; }
+    // The sink the scans fill: every call is carried over to this window's thread.
+    std::shared_ptr<CDeviceListSink> DeviceListSink() const { return m_sink; }
+    QWidget* Window() { return this; }
+    CDeviceList& DeviceList() { return m_deviceList; }
+    QTableView* List() const { return m_list; }
+
+    // Ends the window; the scan's sink is detached first, so no later call reaches the list.
+    void done(int result) override;
+    // Whole command values first (CMD_*), then the button IDs, then OK/Cancel.
+    bool OnCommand(int id) override;
+    // System-menu commands: the low four bits are ignored, 0x10 opens the About box.
+    bool OnSysCommand(int command);
+    // A header click: only the left button (0) sorts.
+    void OnHeaderItemClick(int column, int button);
+    void UpdateCommandButtons();
+    void LayoutControls();
+    // The context menu for a screen point ((-1, -1) from the keyboard): null outside the list.
+    std::unique_ptr<QMenu> BuildContextMenu(QPoint screenPoint);
+    virtual void ShowContextMenu(QPoint screenPoint);
+    // The About entry where this desktop keeps it; null when string 101 is empty.
+    QToolButton* WindowMenuButton() const { return m_btnWindowMenu; }
+
+protected:
+    bool OnInitDialog() override;
+    // Opens the About box (tests replace it).
+    virtual void RunAboutBox();
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+#ifdef _WIN32
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
+
+private:
+    void InstallAboutEntry();
+    void RestoreWindowRect();
+    void Rescan();
+    void OnListDoubleClick();
+
+    QPushButton* m_btnCfgDownload = nullptr;
+    QPushButton* m_btnCfgUpload = nullptr;
+    QPushButton* m_btnExit = nullptr;
+    QPushButton* m_btnRescan = nullptr;
+    QPushButton* m_btnConfigure = nullptr;
+    QPushButton* m_btnShow = nullptr;
+    QPushButton* m_btnFirmware = nullptr;
+    QTableView* m_list = nullptr;
+    QToolButton* m_btnWindowMenu = nullptr;
+    QIcon m_hIcon;
+    CDiscoveryScan m_scan;
+    CDeviceList m_deviceList;
+    std::shared_ptr<platform::CUiBridge> m_bridge;
+    std::shared_ptr<CDeviceListSink> m_sink;
+    bool m_startFirstScan;
+    // A restored frame rectangle still to be corrected once the frame size is known.
+    QRect m_pendingFrame;
+};
