@@ -1,0 +1,106 @@
+// kandrel-cli and kandrel-devsim as black boxes: both spawned, talking over loopback.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/socket_api.h"
+#include "platform/socket_handle.h"
+#include "tests/cli/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class CliBlackBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(
+            m_sim.Start({KANDREL_DEVSIM_PATH, "--port", "0", "--duration", "120", "--device",
+                         "mac=02:00:00:00:00:02,ip=127.0.0.21,netmask=255.0.0.0,"
+                         "version=V2,dhcp_name=two#,time=60",
+                         "--device", "mac=02:00:00:00:00:01,ip=127.0.0.1"}));
+        const auto ready = m_sim.WaitForLine("ready port=", 10s);
+        ASSERT_TRUE(ready.has_value()) << m_sim.Output();
+        m_port = ready->substr(std::string("ready port=").size());
+    }
+
+    ProcessResult Cli(std::vector<std::string> args, const std::string& input = "") {
+        std::vector<std::string> argv = {KANDREL_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        for (const char* option : {"--broadcast", "127.255.255.255", "--local-port", "0"}) {
+            argv.push_back(option);
+        }
+        argv.push_back("--port");
+        argv.push_back(m_port);
+        return RunProcess(argv, input, 60s);
+    }
+
+    CChildProcess m_sim;
+    std::string m_port;
+};
+
+TEST_F(CliBlackBoxTest, ScanJsonIsValidWithEveryKey) {
+    const ProcessResult result = Cli({"scan", "--format", "json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out);
+    ASSERT_TRUE(json.is_array());
+    ASSERT_EQ(json.size(), 2u);
+    const nlohmann::json first = {{"no", 1},
+                                  {"mac", "02:00:00:00:00:01"},
+                                  {"ip", "<UNCONFIGURED>"},
+                                  {"dhcp_name", ""},
+                                  {"netmask", ""},
+                                  {"gateway", ""},
+                                  {"version", ""},
+                                  {"time", ""},
+                                  {"address", "127.0.0.1"},
+                                  {"status", "OK"}};
+    EXPECT_EQ(json[0], first);
+    EXPECT_EQ(json[1]["no"], 2);
+    EXPECT_EQ(json[1]["ip"], "127.0.0.21");
+    EXPECT_EQ(json[1]["dhcp_name"], "two");
+    EXPECT_EQ(json[1]["time"], "01.01.1970 00:01:00");
+    EXPECT_TRUE(m_sim.WaitForLine("request from 127.0.0.1:", 5s).has_value());
+}
+
+TEST_F(CliBlackBoxTest, HeldLocalPortExitsOneWithTheReason) {
+    platform::CSocketHandle holder(platform::CreateUdpSocket());
+    ASSERT_EQ(platform::BindIPv4(holder.Get(), {0, 0}), 0);
+    const std::string port = std::to_string(platform::LocalEndpoint(holder.Get()).port);
+    const ProcessResult result =
+        RunProcess({KANDREL_CLI_PATH, "scan", "--broadcast", "127.255.255.255", "--port", m_port,
+                    "--local-port", port},
+                   "", 60s);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot bind UDP port " + port), std::string::npos) << result.err;
+}
+
+TEST_F(CliBlackBoxTest, ConfigureReadsThePasswordFromStandardInput) {
+    const ProcessResult result =
+        Cli({"configure", "02:00:00:00:00:02", "--ip", "127.0.0.22", "--netmask", "255.0.0.0",
+             "--gateway", "127.0.0.1", "--format", "csv"},
+            "\n");  // the device has an empty password
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("2.,02:00:00:00:00:02,127.0.0.22,two"), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(m_sim.WaitForLine("configure applied mac=02:00:00:00:00:02", 5s).has_value());
+}
+
+TEST_F(CliBlackBoxTest, CommandLineUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0}, {{"scan", "--help"}, 0}, {{"configure", "--help"}, 0},
+        {{}, 2},         {{"frobnicate"}, 2},     {{"scan", "--format", "yaml"}, 2}};
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {KANDREL_CLI_PATH};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const ProcessResult result = RunProcess(argv, "", 30s);
+        EXPECT_EQ(result.exitCode, c.status) << (c.args.empty() ? "" : c.args.front());
+        EXPECT_FALSE((c.status == 0 ? result.out : result.err).empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The scan and configure commands run in-process against the simulator on loopback, and the
+// pieces under them: option parsing, MAC texts and the three list formats.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/cli_options.h"
+#include "cli/configure_command.h"
+#include "cli/list_printer.h"
+#include "cli/scan_command.h"
+#include "platform/worker_thread.h"
+#include "tests/discovery/scan_recording_sink.h"
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> Endpoints() {
+    return {"--broadcast",  "127.255.255.255",
+            "--port",       std::to_string(platform::g_endpoints.devicePort),
+            "--local-port", "0"};
+}
+
+CommandRun Scan(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = RunScanCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+CommandRun Configure(std::vector<std::string> args, const std::string& password) {
+    std::istringstream in(password);
+    std::ostringstream out, err;
+    const int status = RunConfigureCommand(args, in, false, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::seconds(30)));
+    }
+};
+
+TEST(CliOptionsTest, ParsesValuesEndpointsAndPositionals) {
+    CCliOptions options({"--ip"});
+    std::string error;
+    ASSERT_TRUE(options.Parse({"AA", "--ip=10.0.0.1", "--port", "4000", "--local-port", "0",
+                               "--broadcast", "127.255.255.255", "--help"},
+                              &error))
+        << error;
+    EXPECT_EQ(options.Positional(), std::vector<std::string>{"AA"});
+    EXPECT_EQ(options.Value("--ip").value_or(""), "10.0.0.1");
+    EXPECT_EQ(options.Endpoints().devicePort, 4000);
+    EXPECT_EQ(options.Endpoints().localPort, 0);
+    EXPECT_EQ(options.Endpoints().broadcast, 0x7FFFFFFFu);
+    EXPECT_TRUE(options.Help());
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--colour", "red"}, {"--ip"}, {"--port", "0"}, {"--broadcast", "1.2.3"}};
+    for (const auto& args : bad) {
+        CCliOptions other({"--ip"});
+        EXPECT_FALSE(other.Parse(args, &error)) << args.front();
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CliOptionsTest, MacTexts) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {{"02:00:00:00:00:ab", true},  {"02-00-00-00-00-AB", true},
+                          {"02:00:00:00:00", false},    {"02:00:00:00:00:0G", false},
+                          {"02:00-00:00:00:AB", false}, {"0200:00:00:00:AB:", false}};
+    for (const Case& c : cases) {
+        uint8_t mac[6] = {};
+        EXPECT_EQ(CCliOptions::ParseMac(c.text, mac), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(CCliOptions::MacText(mac), "02:00:00:00:00:AB");
+        }
+    }
+}
+
+TEST(ListPrinterTest, CsvQuotesAsRfc4180) {
+    CDeviceTable table;
+    uint8_t reply[REPLY_BUFFER_SIZE] = {};
+    std::memcpy(reply, "MAC:", 4);
+    std::memcpy(reply + 14, "v\"1\", beta", 10);
+    std::memcpy(reply + 178, "a,b", 3);
+    table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000001u, reply));
+    std::ostringstream out;
+    CListPrinter::Print(table, CListPrinter::Format::Csv, out);
+    EXPECT_EQ(out.str(),
+              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time\r\n"
+              "1.,00:00:00:00:00:00,10.0.0.1,\"a,b\",,,\"v\"\"1\"\", beta\",\r\n");
+}
+
+TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
+    CDeviceTable table;
+    uint8_t reply[REPLY_BUFFER_SIZE] = {};
+    std::memcpy(reply, "MAC:", 4);
+    std::memcpy(reply + 14, "\xff\xfe", 2);  // not UTF-8: must not break the output
+    std::memcpy(reply + 138, "7", 1);
+    table.AddDevice(std::make_unique<CDeviceInfo>(0x7F000001u, reply));
+    std::ostringstream out;
+    CListPrinter::Print(table, CListPrinter::Format::Json, out);
+    const auto json = nlohmann::json::parse(out.str());
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["no"], 1);
+    EXPECT_EQ(json[0]["ip"], "<UNCONFIGURED>");
+    EXPECT_EQ(json[0]["address"], "127.0.0.1");
+    EXPECT_EQ(json[0]["status"], "Unknown Status");
+    EXPECT_EQ(json[0]["netmask"], "");
+}
+
+TEST_F(CliTest, ScanPrintsTheListAsTableAndCsv) {
+    LoopbackSimulator sim({LoopbackDevice(2, "127.0.0.20"), LoopbackDevice(1, "127.0.0.3")});
+    CommandRun run = Scan(With(Endpoints(), {"--format", "csv"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time\r\n"
+              "1.,02:00:00:00:00:01,127.0.0.3,cam1,255.0.0.0,127.0.0.1,V1.0,01.01.1970 00:01:00\r\n"
+              "2.,02:00:00:00:00:02,127.0.0.20,cam2,255.0.0.0,127.0.0.1,V2.0,01.01.1970 "
+              "00:01:00\r\n");
+    run = Scan(Endpoints());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              "No.  Mac Address        Ip Address  Dhcp Name  NetMask    Gateway    Version  "
+              "Date/Time");
+    EXPECT_NE(run.out.find("\n2.   02:00:00:00:00:02  127.0.0.20  cam2"), std::string::npos);
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithOneLine) {
+    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3")});
+    const std::vector<std::vector<std::string>> scans = {
+        {"--format", "xml"}, {"--colour"}, {"extra"}, {"--port", "x"}};
+    for (const auto& args : scans) {
+        const CommandRun run = Scan(args);
+        EXPECT_EQ(run.status, 2) << args.front();
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const std::vector<std::string> good = {"02:00:00:00:00:01", "--ip",      "127.0.0.9",
+                                           "--netmask",         "255.0.0.0", "--gateway",
+                                           "127.0.0.1"};
+    const std::vector<std::vector<std::string>> configures = {
+        {"02:00:00:00:01", "--ip", "1.2.3.4", "--netmask", "255.0.0.0", "--gateway", "1.2.3.1"},
+        {"02:00:00:00:00:01", "--ip", "1.2.3.4", "--netmask", "255.0.0.0"},
+        {"02:00:00:00:00:01", "--ip", "1.2.3", "--netmask", "255.0.0.0", "--gateway", "1.2.3.1"},
+        {"--ip", "1.2.3.4", "--netmask", "255.0.0.0", "--gateway", "1.2.3.1"},
+        With(good, {"--password", "secret"}),
+    };
+    for (const auto& args : configures) {
+        const CommandRun run = Configure(With(Endpoints(), args), "secret\n");
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    const CommandRun tooLong = Configure(With(Endpoints(), good), std::string(100, 'p') + "\n");
+    EXPECT_EQ(tooLong.status, 2);
+    EXPECT_NE(tooLong.err.find("100 characters"), std::string::npos) << tooLong.err;
+    EXPECT_TRUE(sim.Requests().empty());  // nothing was sent for any of them
+}
+
+TEST_F(CliTest, ConfigureMovesTheDeviceWithTheRightPassword) {
+    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
+    const std::vector<std::string> args = {"02:00:00:00:00:01", "--ip",      "127.0.0.90",
+                                           "--netmask",         "255.0.0.0", "--gateway",
+                                           "127.0.0.1",         "--format",  "json"};
+    CommandRun run = Configure(With(Endpoints(), args), "wrong\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Wrong Password\n");
+    EXPECT_TRUE(sim.Devices().FindByIp(0x7F000003u).has_value());
+
+    run = Configure(With(Endpoints(), args), "secret\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[1]["mac"], "02:00:00:00:00:01");
+    EXPECT_EQ(json[1]["ip"], "127.0.0.90");
+    EXPECT_EQ(json[1]["status"], "OK");
+
+    const auto requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[1].data()) + 24), "secret");
+}
+
+TEST_F(CliTest, ConfigureWithoutAReplyFromThatMacFails) {
+    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3")});
+    const CommandRun run =
+        Configure(With(Endpoints(), {"02:00:00:00:00:77", "--ip", "127.0.0.9", "--netmask",
+                                     "255.0.0.0", "--gateway", "127.0.0.1"}),
+                  "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kandrel-cli configure: no reply from 02:00:00:00:00:77\n");
+    EXPECT_NE(run.out.find("02:00:00:00:00:01"), std::string::npos);  // the list is printed
+}
+
+}  // namespace
