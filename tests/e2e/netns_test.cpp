@@ -1,0 +1,127 @@
+// End to end: the unmodified kandrel-cli with its default endpoints (255.255.255.255, port 1532)
+// in one network namespace finds and configures devices that kandrel-devsim plays in another.
+// Needs root; the namespaces get names unique to this process and are always removed.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class NetnsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
+        const std::string id = std::to_string(getpid());
+        m_tool = "kq" + id + "t";
+        m_sim = "kq" + id + "s";
+        const std::string vethTool = "kqv" + id + "t";  // at most 15 characters
+        const std::string vethSim = "kqv" + id + "s";
+        if (!Ip({"netns", "add", m_tool}, false)) {
+            GTEST_SKIP() << "cannot create a network namespace (no CAP_SYS_ADMIN or no ip tool)";
+        }
+        m_created.push_back(m_tool);
+        ASSERT_TRUE(Ip({"netns", "add", m_sim}));
+        m_created.push_back(m_sim);
+        ASSERT_TRUE(Ip({"link", "add", vethTool, "netns", m_tool, "type", "veth", "peer", "name",
+                        vethSim, "netns", m_sim}));
+        const std::vector<std::vector<std::string>> setup = {
+            {"-n", m_tool, "addr", "add", "198.18.0.1/24", "dev", vethTool},
+            {"-n", m_tool, "link", "set", "lo", "up"},
+            {"-n", m_tool, "link", "set", vethTool, "up"},
+            // The limited broadcast needs a route to leave the tool's namespace.
+            {"-n", m_tool, "route", "add", "default", "dev", vethTool},
+            {"-n", m_sim, "addr", "add", "198.18.0.2/24", "dev", vethSim},
+            {"-n", m_sim, "addr", "add", "198.18.0.10/32", "dev", vethSim},
+            {"-n", m_sim, "addr", "add", "198.18.0.11/32", "dev", vethSim},
+            {"-n", m_sim, "addr", "add", "198.18.0.12/32", "dev", vethSim},
+            {"-n", m_sim, "addr", "add", "198.18.0.50/32", "dev", vethSim},  // after configure
+            {"-n", m_sim, "link", "set", "lo", "up"},
+            {"-n", m_sim, "link", "set", vethSim, "up"},
+        };
+        for (const auto& args : setup) ASSERT_TRUE(Ip(args)) << args[3];
+
+        ASSERT_TRUE(
+            m_devsim.Start({"ip", "netns", "exec", m_sim, KANDREL_DEVSIM_PATH, "--duration", "120",
+                            "--device", Device(1, "198.18.0.10"), "--device",
+                            Device(2, "198.18.0.11"), "--device", Device(3, "198.18.0.12")}));
+        ASSERT_TRUE(m_devsim.WaitForLine("ready port=1532", 10s).has_value()) << m_devsim.Output();
+    }
+
+    void TearDown() override {
+        m_devsim.Stop();
+        for (const std::string& name : m_created) Ip({"netns", "del", name});
+        m_created.clear();
+    }
+
+    static std::string Device(int n, const char* ip) {
+        return "mac=02:00:00:00:00:0" + std::to_string(n) + ",ip=" + ip +
+               ",netmask=255.255.255.0,gateway=198.18.0.1,version=E2E " + std::to_string(n) +
+               ",dhcp_name=dev" + std::to_string(n) + ",time=60,password=secret";
+    }
+
+    static bool Ip(std::vector<std::string> args, bool failIfRefused = true) {
+        args.insert(args.begin(), "ip");
+        const ProcessResult result = RunProcess(args, "", 30s);
+        if (result.exitCode != 0 && failIfRefused) ADD_FAILURE() << result.err;
+        return result.exitCode == 0;
+    }
+
+    // kandrel-cli in the tool's namespace, without any endpoint option.
+    ProcessResult Cli(const std::vector<std::string>& args, const std::string& input = "") {
+        std::vector<std::string> argv = {"ip", "netns", "exec", m_tool, KANDREL_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProcess(argv, input, 60s);
+    }
+
+    std::string m_tool;
+    std::string m_sim;
+    std::vector<std::string> m_created;
+    CChildProcess m_devsim;
+};
+
+TEST_F(NetnsTest, ScanFindsTheDevicesAndConfigureMovesOne) {
+    ProcessResult scan = Cli({"scan", "--format", "csv"});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_EQ(scan.out,
+              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time\r\n"
+              "1.,02:00:00:00:00:01,198.18.0.10,dev1,255.255.255.0,198.18.0.1,E2E 1,01.01.1970 "
+              "00:01:00\r\n"
+              "2.,02:00:00:00:00:02,198.18.0.11,dev2,255.255.255.0,198.18.0.1,E2E 2,01.01.1970 "
+              "00:01:00\r\n"
+              "3.,02:00:00:00:00:03,198.18.0.12,dev3,255.255.255.0,198.18.0.1,E2E 3,01.01.1970 "
+              "00:01:00\r\n");
+
+    const ProcessResult configure =
+        Cli({"configure", "02:00:00:00:00:02", "--ip", "198.18.0.50", "--netmask", "255.255.255.0",
+             "--gateway", "198.18.0.1", "--format", "csv"},
+            "secret\n");
+    ASSERT_EQ(configure.exitCode, 0) << configure.err;
+    EXPECT_NE(configure.out.find("3.,02:00:00:00:00:02,198.18.0.50,dev2"), std::string::npos)
+        << configure.out;
+
+    scan = Cli({"scan", "--format", "csv"});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_NE(scan.out.find("3.,02:00:00:00:00:02,198.18.0.50,dev2"), std::string::npos)
+        << scan.out;
+    EXPECT_EQ(scan.out.find("198.18.0.11"), std::string::npos) << scan.out;
+}
+
+TEST_F(NetnsTest, WrongPasswordExitsOne) {
+    const ProcessResult configure = Cli({"configure", "02:00:00:00:00:01", "--ip", "198.18.0.50",
+                                         "--netmask", "255.255.255.0", "--gateway", "198.18.0.1"},
+                                        "guess\n");
+    EXPECT_EQ(configure.exitCode, 1);
+    EXPECT_NE(configure.err.find("Wrong Password"), std::string::npos) << configure.err;
+    EXPECT_TRUE(m_devsim.WaitForLine("configure refused mac=02:00:00:00:00:01", 5s).has_value());
+    const ProcessResult scan = Cli({"scan", "--format", "csv"});
+    EXPECT_NE(scan.out.find("1.,02:00:00:00:00:01,198.18.0.10"), std::string::npos) << scan.out;
+}
+
+}  // namespace
