@@ -30,7 +30,13 @@ const char kUsage[] =
     "  --generate N       N devices at consecutive addresses from --first-ip (127.1.0.1)\n"
     "  --bind ADDRESS     local address to listen on (0.0.0.0)\n"
     "  --port N           UDP and TCP port (1532; 0 for any free one)\n"
-    "  --duration SECONDS stop after this many seconds (default: run until a signal)\n";
+    "  --duration SECONDS stop after this many seconds (default: run until a signal)\n"
+    "TCP transfers: a device's optional JSON \"transfer\" object sets statuses (numbers, or\n"
+    "  {status|bytes:\"00000009\",delay_ms}; default [2,8,9]), close_instead_of_status,\n"
+    "  store_dir (received images go to DIR/firmware-<ip>.bin), config_text, config_hex,\n"
+    "  config_size (byte i = i*7 + i/256), key, bad_checksum, bad_reply_byte37,\n"
+    "  cut_payload_after, stall_ms, declared_length. Events: tcp-firmware length=N sum=HEX,\n"
+    "  tcp-status bytes=HEX, tcp-config-request, tcp-config-sent, tcp-empty, ...\n";
 
 struct Options {
     std::vector<SimDevice> devices;
@@ -137,6 +143,7 @@ int main(int argc, char** argv) {
     }
     // The TCP side listens on the port the UDP side got, so --port 0 gives one port for both.
     CSimTcpServer tcp(devices, options.bindAddress, responder.Port());
+    tcp.SetEventSink(print);
     if (!tcp.Start(&error)) {
         std::cerr << "kandrel-devsim: " << error << "\n";
         responder.Stop();
