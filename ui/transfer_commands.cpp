@@ -28,7 +28,8 @@ constexpr TransferCommand kConfigUpload{false, "Configuration File Upload", "Con
 
 bool AnyRowSelected(const QTableView* list) {
     const QItemSelectionModel* selection = list != nullptr ? list->selectionModel() : nullptr;
-    return selection != nullptr && selection->hasSelection();
+    // Counted as the main window counts them for GetSelectedDevice.
+    return selection != nullptr && !selection->selectedRows().isEmpty();
 }
 
 void RunTransferCommand(CMainDlg& window, const TransferCommand& command) {

@@ -1,0 +1,138 @@
+#pragma once
+// Helpers for the command and transfer dialog tests: an in-process simulator (UDP and TCP on one
+// ephemeral loopback port, with its event lines), bounded waits that keep the UI thread's loop
+// running, and a hook that acts on the next modal dialog of a given class.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "devsim/sim_device_set.h"
+#include "devsim/sim_tcp_server.h"
+#include "devsim/sim_udp_responder.h"
+#include "platform/endpoints.h"
+#include "platform/socket_api.h"
+
+inline constexpr int kWaitMs = 30000;  // upper bound of every wait; never reached when all is well
+
+// Runs the UI thread's events until `done` holds or the bound is reached.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+// A simulated device on loopback with MAC 02:00:00:00:00:n (n = last) and password "secret".
+inline SimDevice SimLoopbackDevice(uint8_t last, const char* ip, uint8_t fourth = 0x04) {
+    SimDevice device;
+    const uint8_t mac[6] = {0x02, 0x00, 0x00, fourth, 0x00, last};
+    std::copy(mac, mac + 6, device.mac);
+    platform::ParseIPv4(ip, &device.ip);
+    device.netmask = 0xFF000000u;
+    device.gateway = 0x7F000001u;
+    device.version = "V" + std::to_string(last) + ".0";
+    device.dhcpName = "cam" + std::to_string(last);
+    device.time = "60";
+    device.password = "secret";
+    return device;
+}
+
+// The devices' UDP and TCP side on one free port; the process's endpoints point at it while it
+// lives. Event lines (requests, configure results, TCP steps) are kept for the test.
+class CommandsSimulator {
+public:
+    explicit CommandsSimulator(std::vector<SimDevice> devices)
+        : m_devices(std::move(devices)),
+          m_udp(m_devices, 0, 0, [this](const std::string& line) { Record(line); }) {
+        std::string error;
+        m_started = m_udp.Start(&error);
+        EXPECT_TRUE(m_started) << error;
+        if (m_started) {
+            // The TCP side listens on the port the UDP side got.
+            m_tcp = std::make_unique<CSimTcpServer>(m_devices, 0, m_udp.Port());
+            m_tcp->SetEventSink([this](const std::string& line) { Record(line); });
+            m_started = m_tcp->Start(&error);
+            EXPECT_TRUE(m_started) << error;
+        }
+        m_saved = platform::g_endpoints;
+        platform::ParseIPv4("127.255.255.255", &platform::g_endpoints.broadcast);
+        platform::g_endpoints.devicePort = m_udp.Port();
+        platform::g_endpoints.localPort = 0;
+    }
+    ~CommandsSimulator() {
+        if (m_tcp) m_tcp->Stop();
+        m_udp.Stop();
+        platform::g_endpoints = m_saved;
+    }
+    bool Started() const { return m_started; }
+    CSimDeviceSet& Devices() { return m_devices; }
+    std::vector<std::vector<uint8_t>> Requests() const { return m_udp.Requests(); }
+    std::vector<std::string> Events() {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    // Waits (bounded) for an event line that begins with `prefix`; returns it or "".
+    std::string WaitForEvent(const std::string& prefix) {
+        std::unique_lock lock(m_mutex);
+        std::string found;
+        m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+            for (const std::string& line : m_events) {
+                if (line.rfind(prefix, 0) == 0) {
+                    found = line;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+private:
+    void Record(const std::string& line) {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(line);
+        m_changed.notify_all();
+    }
+
+    CSimDeviceSet m_devices;
+    CSimUdpResponder m_udp;
+    std::unique_ptr<CSimTcpServer> m_tcp;
+    platform::CEndpoints m_saved;
+    bool m_started = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_events;
+};
+
+// Acts once on the next modal dialog of class T that comes up, from the UI thread's loop. The
+// hook stops when the object goes out of scope; Count() tells how many dialogs it met.
+template <class T>
+class ModalHook {
+public:
+    explicit ModalHook(std::function<void(T&)> action) : m_action(std::move(action)) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<T*>(modal);
+            if (dialog == nullptr || dialog == m_last) return;
+            m_last = dialog;
+            ++m_count;
+            m_action(*dialog);
+        });
+        m_timer.start();
+    }
+    int Count() const { return m_count; }
+
+private:
+    std::function<void(T&)> m_action;
+    QTimer m_timer;
+    QPointer<T> m_last;
+    int m_count = 0;
+};
