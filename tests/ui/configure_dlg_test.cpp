@@ -216,6 +216,7 @@ struct EndingCase {
     const char* name;
     std::function<void(CConfigureDlg&)> end;
     int result;
+    friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConfigureEndingTest : public ::testing::TestWithParam<EndingCase> {};
