@@ -38,9 +38,9 @@ void BM_AddDevices(benchmark::State& state) {
         for (auto& device : devices) table.AddDevice(std::move(device));
         benchmark::DoNotOptimize(table.RowCount());
     }
-    state.counters["per_device_ns"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_device_ns"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AddDevices)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

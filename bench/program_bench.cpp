@@ -1,0 +1,134 @@
+// Whole-program benchmarks on loopback: kandrel-cli scan against thousands of simulated devices,
+// and the transfer job against the simulator beside a plain TCP sender/receiver. Writes the
+// figures as JSON (--out) for scripts/bench.sh and prints them.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/scan_harness.h"
+#include "bench/transfer_harness.h"
+
+namespace {
+
+constexpr long kRaisedRmem = 16L << 20;
+const char kRmemMaxPath[] = "/proc/sys/net/core/rmem_max";
+
+long ReadRmemMax() {
+    long value = -1;
+    std::ifstream(kRmemMaxPath) >> value;
+    return value;
+}
+
+bool WriteRmemMax(long value) {
+    std::ofstream file(kRmemMaxPath);
+    file << value << "\n";
+    file.close();
+    return ReadRmemMax() == value;
+}
+
+std::string Mib(long bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+struct Options {
+    std::string devsim;
+    std::string cli;
+    std::string out;
+    std::vector<int> devices{1000, 10000};
+    int rounds = 3;
+    size_t uploadMib = 256;
+    size_t downloadMib = 64;
+};
+
+bool Parse(int argc, char** argv, Options* options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--devsim") {
+            options->devsim = value;
+        } else if (name == "--cli") {
+            options->cli = value;
+        } else if (name == "--out") {
+            options->out = value;
+        } else if (name == "--rounds") {
+            options->rounds = std::max(1, std::atoi(value.c_str()));
+        } else if (name == "--upload-mib") {
+            options->uploadMib = std::strtoul(value.c_str(), nullptr, 10);
+        } else if (name == "--download-mib") {
+            options->downloadMib = std::strtoul(value.c_str(), nullptr, 10);
+        } else if (name == "--devices") {
+            options->devices.clear();
+            std::istringstream list(value);
+            for (std::string item; std::getline(list, item, ',');) {
+                options->devices.push_back(std::atoi(item.c_str()));
+            }
+        } else {
+            return false;
+        }
+    }
+    return !options->devsim.empty() && !options->cli.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, &options)) {
+        std::cerr << "usage: bench_programs --devsim PATH --cli PATH [--out FILE.json]\n"
+                     "       [--devices 1000,10000] [--rounds N] [--upload-mib N]"
+                     " [--download-mib N]\n";
+        return 2;
+    }
+    std::vector<BenchFigure> figures;
+    std::string error;
+    bool ok = true;
+    CScanHarness scan(options.devsim, options.cli);
+    auto scanAll = [&](const std::string& label) {
+        for (int devices : options.devices) {
+            if (!scan.Run(devices, options.rounds, label, &figures, &error)) {
+                std::cerr << "bench_programs: scan of " << devices << " devices: " << error << "\n";
+                ok = false;
+            }
+        }
+    };
+    const long rmemMax = ReadRmemMax();
+    scanAll(" (rmem_max " + Mib(rmemMax) + ")");
+    // The scan asks for 8 MiB; the kernel grants min(request, rmem_max) doubled. As root, try
+    // again with the cap raised so that the request is granted, then put the old value back.
+    if (!options.devices.empty() && geteuid() == 0 && rmemMax >= 0 && rmemMax < kRaisedRmem &&
+        WriteRmemMax(kRaisedRmem)) {
+        std::cout << "note: net.core.rmem_max raised from " << rmemMax << " to " << kRaisedRmem
+                  << " for the next scans, then restored\n";
+        scanAll(" (rmem_max raised to " + Mib(kRaisedRmem) + ")");
+        WriteRmemMax(rmemMax);
+    }
+    char directory[] = "/tmp/kandrel-bench-XXXXXX";
+    if (mkdtemp(directory) == nullptr) {
+        std::cerr << "bench_programs: cannot make a work directory\n";
+        return 1;
+    }
+    CTransferHarness transfer(options.devsim, directory);
+    if (!transfer.Run(options.uploadMib << 20, options.downloadMib << 20, options.rounds, &figures,
+                      &error)) {
+        std::cerr << "bench_programs: transfer: " << error << "\n";
+        ok = false;
+    }
+    rmdir(directory);
+
+    nlohmann::json rows = nlohmann::json::array();
+    for (const BenchFigure& figure : figures) {
+        std::cout << figure.name << ": " << figure.value << " " << figure.unit << " ("
+                  << figure.note << ")\n";
+        rows.push_back({{"name", figure.name},
+                        {"value", figure.value},
+                        {"unit", figure.unit},
+                        {"note", figure.note}});
+    }
+    if (!options.out.empty()) std::ofstream(options.out) << rows.dump(2) << "\n";
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (preset "bench", window off) and runs them all on loopback; prints the
+# machine and one table. As root, the scan benchmark also runs with net.core.rmem_max raised to
+# 16 MiB and restores it afterwards (it says so). Usage: scripts/bench.sh [rounds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds="${1:-3}"
+build=build/bench
+cmake --preset bench -DKANDREL_BUILD_GUI=OFF >/dev/null
+cmake --build --preset bench -j2 >/dev/null
+out="$(mktemp -d /tmp/kandrel-bench-out-XXXXXX)"
+trap 'rm -rf "$out"' EXIT
+
+"$build/bench/bench_device_table" --benchmark_out="$out/device_table.json" \
+    --benchmark_out_format=json >&2
+"$build/bench/bench_checksum" --benchmark_out="$out/checksum.json" \
+    --benchmark_out_format=json >&2
+"$build/bench/bench_programs" --devsim "$build/devsim/kandrel-devsim" \
+    --cli "$build/cli/kandrel-cli" --rounds "$rounds" --out "$out/programs.json" >&2
+
+echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
+     "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+python3 bench/make_table.py "$out"
