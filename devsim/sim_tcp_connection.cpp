@@ -39,13 +39,13 @@ std::string Hex32(uint32_t value) {
 
 }  // namespace
 
-CSimTcpConnection::CSimTcpConnection(platform::SOCKET s, const SimDevice& device,
+CSimTcpConnection::CSimTcpConnection(platform::SOCKET s, SimDevice device,
                                      const std::atomic<bool>& stop, EventSink events)
     : m_socket(s),
-      m_device(device),
+      m_device(std::move(device)),
       m_stop(stop),
       m_events(std::move(events)),
-      m_who("ip=" + sim::AddressText(device.ip) + " mac=" + sim::MacText(device.mac)) {}
+      m_who("ip=" + sim::AddressText(m_device.ip) + " mac=" + sim::MacText(m_device.mac)) {}
 
 CSimTcpConnection::~CSimTcpConnection() = default;
 

@@ -15,7 +15,8 @@ class CSimTcpConnection {
 public:
     using EventSink = std::function<void(const std::string&)>;
 
-    CSimTcpConnection(platform::SOCKET s, const SimDevice& device, const std::atomic<bool>& stop,
+    // `device` by value: a caller that moves it in spares a copy of a large configuration.
+    CSimTcpConnection(platform::SOCKET s, SimDevice device, const std::atomic<bool>& stop,
                       EventSink events);
     virtual ~CSimTcpConnection();
 

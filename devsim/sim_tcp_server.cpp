@@ -104,7 +104,7 @@ void CSimTcpServer::Serve(Connection* connection) {
     if (!device) {
         if (m_events) m_events("tcp-no-device ip=" + sim::AddressText(local));
     } else {
-        CSimTcpConnection served(connection->socket, *device, m_stop, m_events);
+        CSimTcpConnection served(connection->socket, std::move(*device), m_stop, m_events);
         served.Run();
     }
     // Closing is left to the reaper, which joins first: the number cannot be reused meanwhile.
