@@ -48,7 +48,7 @@ TEST(CodecAgreement, DescrambleMatchesPlainDefinitionOnRandomDataAndKeys) {
     for (auto& b : source) b = static_cast<uint8_t>(random());
     for (size_t length : Lengths()) {
         const size_t offset = random() % 16;
-        const uint32_t key = random();
+        const auto key = static_cast<uint32_t>(random());
         std::vector<uint8_t> fast(source.begin(), source.begin() + length + 16);
         std::vector<uint8_t> plain = fast;
         CConfigTransfer::Descramble(fast.data() + offset, length, key);
