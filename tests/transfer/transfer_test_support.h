@@ -60,6 +60,7 @@ public:
     // Starts it and waits for its "ready" line; false (with the reason) otherwise.
     bool Start(const std::string& configPath, std::string* error);
     uint16_t Port() const { return m_port; }
+    pid_t Pid() const { return m_pid; }  // for tests that kill it mid-exchange
     // Waits for an event line beginning with `prefix`; returns it, or "" after `timeout`.
     std::string WaitForEvent(const std::string& prefix, std::chrono::milliseconds timeout);
     // Every line read so far.
