@@ -50,34 +50,36 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
     }
 
     // The texts, asked in this order; the status text may show the "Wrong Password" box.
-    Row row;
-    row.statusText = device->GetStatusText();
-    row.cells[kColumnIp] = device->GetIpText();
-    row.cells[kColumnDhcpName] = device->GetDhcpName();
-    row.cells[kColumnMac] = device->GetMacText();
-    row.cells[kColumnVersion] = device->GetVersion();
-    row.cells[kColumnTime] = device->GetTimeText();
-    row.cells[kColumnNetmask] = device->GetNetmaskText();
-    row.cells[kColumnGateway] = device->GetGatewayText();
-    row.device = std::move(device);
-    m_byMac.emplace(macText, row.device.get());
+    auto row = std::make_unique<Row>();
+    row->statusText = device->GetStatusText();
+    row->cells[kColumnIp] = device->GetIpText();
+    row->cells[kColumnDhcpName] = device->GetDhcpName();
+    row->cells[kColumnMac] = device->GetMacText();
+    row->cells[kColumnVersion] = device->GetVersion();
+    row->cells[kColumnTime] = device->GetTimeText();
+    row->cells[kColumnNetmask] = device->GetNetmaskText();
+    row->cells[kColumnGateway] = device->GetGatewayText();
+    row->device = std::move(device);
+    m_byMac.emplace(macText, row->device.get());
 
     // Appending and then sorting ascending by IP (a stable sort) is, on rows already in IP
     // order, the same as inserting after the last row whose address is not larger.
     m_nSortColumn = kColumnIp;
     m_bAscending = 1;
     if (m_ipOrdered) {
-        const uint32_t ip = row.device->GetIp();
-        auto at = std::upper_bound(
-            m_rows.begin(), m_rows.end(), ip,
-            [](uint32_t value, const Row& r) { return value < r.device->GetIp(); });
+        const uint32_t ip = row->device->GetIp();
+        auto at = std::upper_bound(m_rows.begin(), m_rows.end(), ip,
+                                   [](uint32_t value, const std::unique_ptr<Row>& r) {
+                                       return value < r->device->GetIp();
+                                   });
         result.insertedRow = static_cast<int>(at - m_rows.begin());
         m_rows.insert(at, std::move(row));
     } else {
         m_rows.push_back(std::move(row));
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) {
-            return a.device->GetIp() < b.device->GetIp();
-        });
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                             return a->device->GetIp() < b->device->GetIp();
+                         });
         m_ipOrdered = true;
         result.resorted = true;
         result.insertedRow = RowOf(m_byMac.at(macText));
@@ -98,10 +100,11 @@ void CDeviceTable::SortByColumn(int column) {
         if (m_bAscending == 0) std::reverse(m_rows.begin(), m_rows.end());
     } else {
         const int ascending = m_bAscending;
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [column, ascending](const Row& a, const Row& b) {
-                             return CompareDevices(*a.device, *b.device, column, ascending) < 0;
-                         });
+        std::stable_sort(
+            m_rows.begin(), m_rows.end(),
+            [column, ascending](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                return CompareDevices(*a->device, *b->device, column, ascending) < 0;
+            });
     }
     m_ipOrdered = IsInIpOrder();
 }
@@ -140,13 +143,13 @@ int CDeviceTable::CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int
 
 const CDeviceInfo* CDeviceTable::Device(int row) const {
     if (row < 0 || row >= RowCount()) return nullptr;
-    return m_rows[static_cast<size_t>(row)].device.get();
+    return m_rows[static_cast<size_t>(row)]->device.get();
 }
 
 std::string CDeviceTable::CellText(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0 || column >= kColumnCount) return "";
     if (column == kColumnNumber) return std::to_string(row + 1) + ".";
-    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+    return m_rows[static_cast<size_t>(row)]->cells[static_cast<size_t>(column)];
 }
 
 int CDeviceTable::RowOf(const CDeviceInfo* device) const {
@@ -154,22 +157,24 @@ int CDeviceTable::RowOf(const CDeviceInfo* device) const {
     if (m_ipOrdered) {
         // Only rows with the same address need looking at.
         const uint32_t ip = device->GetIp();
-        auto first = std::lower_bound(
-            m_rows.begin(), m_rows.end(), ip,
-            [](const Row& r, uint32_t value) { return r.device->GetIp() < value; });
-        for (auto it = first; it != m_rows.end() && it->device->GetIp() == ip; ++it) {
-            if (it->device.get() == device) return static_cast<int>(it - m_rows.begin());
+        auto first = std::lower_bound(m_rows.begin(), m_rows.end(), ip,
+                                      [](const std::unique_ptr<Row>& r, uint32_t value) {
+                                          return r->device->GetIp() < value;
+                                      });
+        for (auto it = first; it != m_rows.end() && (*it)->device->GetIp() == ip; ++it) {
+            if ((*it)->device.get() == device) return static_cast<int>(it - m_rows.begin());
         }
         return -1;
     }
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].device.get() == device) return static_cast<int>(i);
+        if (m_rows[i]->device.get() == device) return static_cast<int>(i);
     }
     return -1;
 }
 
 bool CDeviceTable::IsInIpOrder() const {
-    return std::is_sorted(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) {
-        return a.device->GetIp() < b.device->GetIp();
-    });
+    return std::is_sorted(m_rows.begin(), m_rows.end(),
+                          [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                              return a->device->GetIp() < b->device->GetIp();
+                          });
 }

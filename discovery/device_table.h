@@ -69,7 +69,8 @@ public:
 private:
     bool IsInIpOrder() const;
 
-    std::vector<Row> m_rows;
+    // Rows by pointer: an insertion in the middle moves pointers, not nine texts per row.
+    std::vector<std::unique_ptr<Row>> m_rows;
     std::unordered_map<std::string, const CDeviceInfo*> m_byMac;
     int m_bAscending = 1;
     int m_nSortColumn = kColumnIp;
