@@ -70,6 +70,7 @@ bool CTemplateDialog::Create() {
             connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         }
         if (c.id >= 0) m_items.insert(c.id, w);
+        if (c.isDefault) m_defaultId = c.id;
     }
     if (OnInitDialog() && firstTabStop != nullptr) firstTabStop->setFocus(Qt::OtherFocusReason);
     return true;
@@ -144,14 +145,17 @@ void CTemplateDialog::reject() { OnCancel(); }
 
 void CTemplateDialog::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        bool buttonTakesIt = qobject_cast<QPushButton*>(focusWidget()) != nullptr;
-        for (const QPushButton* b : findChildren<QPushButton*>())
-            buttonTakesIt = buttonTakesIt || (b->isDefault() && b->isVisible());
-        if (!buttonTakesIt) {
+    // A focused push button takes Enter itself (Qt's auto-default). Otherwise Enter issues the
+    // template's default button, or kIdOk when the template has none, as a Windows dialog does.
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        qobject_cast<QPushButton*>(focusWidget()) == nullptr) {
+        const auto* defaultButton = qobject_cast<QPushButton*>(Item(m_defaultId));
+        if (defaultButton == nullptr || !defaultButton->isVisible()) {
             OnCommand(kIdOk);
-            return;
+        } else if (defaultButton->isEnabled()) {
+            OnCommand(m_defaultId);
         }
+        return;
     }
     QDialog::keyPressEvent(event);
 }

@@ -54,7 +54,7 @@ protected:
     virtual void OnOK() { EndDialog(kIdOk); }
     virtual void OnCancel() { EndDialog(kIdCancel); }
 
-    // Enter while no push button is default or focused issues the default command kIdOk.
+    // Enter outside a push button issues the template's default button, or kIdOk.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -64,4 +64,5 @@ private:
     QSize m_baseUnits;
     QMap<int, QWidget*> m_items;
     bool m_created = false;
+    int m_defaultId = -1;  // the template's default push button, -1 when it has none
 };
