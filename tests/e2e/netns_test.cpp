@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,6 +126,37 @@ TEST_F(NetnsTest, WrongPasswordExitsOne) {
     EXPECT_TRUE(m_devsim.WaitForLine("configure refused mac=02:00:00:00:00:01", 5s).has_value());
     const ProcessResult scan = Cli({"scan", "--format", "csv"});
     EXPECT_NE(scan.out.find("1.,02:00:00:00:00:01,198.18.0.10"), std::string::npos) << scan.out;
+}
+
+// The three transfers by the unmodified tool, to the device's TCP port 1532 in the other namespace.
+TEST_F(NetnsTest, TransfersReachTheDeviceOnTheDefaultPort) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kandrel-e2e-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string image = (dir / "image.bin").string();
+    const std::string config = (dir / "device.cfg").string();
+    std::ofstream(image, std::ios::binary) << std::string(3000, 'F');
+
+    const ProcessResult upload = Cli({"firmware-upload", "02:00:00:00:00:03", image});
+    EXPECT_EQ(upload.exitCode, 0) << upload.out << upload.err;
+    EXPECT_NE(upload.out.find("Connecting to  198.18.0.12"), std::string::npos) << upload.out;
+    EXPECT_NE(upload.out.find("Status reply: Flashing ready!\nSystem rebooting..."),
+              std::string::npos)
+        << upload.out;
+    EXPECT_TRUE(m_devsim.WaitForLine("tcp-firmware length=3000", 5s).has_value())
+        << m_devsim.Output();
+
+    const ProcessResult download = Cli({"config-download", "198.18.0.11", config});
+    EXPECT_EQ(download.exitCode, 0) << download.out << download.err;
+    std::ifstream written(config, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_FALSE(bytes.empty()) << download.out;
+    EXPECT_EQ(bytes, "name=simulated device\nmode=default\n");  // the simulator's default
+
+    const ProcessResult empty = Cli({"config-upload", "02:00:00:00:00:01", config});
+    EXPECT_EQ(empty.exitCode, 0) << empty.out << empty.err;
+    EXPECT_TRUE(m_devsim.WaitForLine("tcp-empty", 5s).has_value()) << m_devsim.Output();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
