@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -132,10 +133,18 @@ void CDeviceList::SortByColumn(int column) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+int CDeviceList::TextWidth(const QString& text) const {
+    if (m_pList == nullptr) return 0;
+    // The text in the view's default font plus the padding the view draws around a cell's
+    // text and the grid line, so the widest text is shown whole instead of elided.
+    const int padding =
+        2 * (m_pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1) + 2;
+    return QFontMetrics(m_pList->font()).horizontalAdvance(text) + padding;
+}
+
 void CDeviceList::FitColumn(int column, const QString& text) {
     if (m_pList == nullptr) return;
-    // Measured in the view's default font, without any margin.
-    const int width = QFontMetrics(m_pList->font()).horizontalAdvance(text);
+    const int width = TextWidth(text);
     if (m_pList->columnWidth(column) < width) m_pList->setColumnWidth(column, width);
 }
 

@@ -37,8 +37,10 @@ public:
 
     // Direction rule, sort, renumbering; the selection follows its rows.
     void SortByColumn(int column);
-    // Widens `column` to the measured width of `text`, never narrows it.
+    // Widens `column` to TextWidth(text), never narrows it.
     void FitColumn(int column, const QString& text);
+    // The width a cell needs to show `text` whole: measured in the view's font, plus padding.
+    int TextWidth(const QString& text) const;
     // The comparison of two records (never searching the rows); 0 when either is null.
     static int CompareDevices(const CDeviceInfo* item1, const CDeviceInfo* item2,
                               const SortContext& context);

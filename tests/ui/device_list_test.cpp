@@ -175,13 +175,13 @@ TEST(DeviceListCompare, ColumnsCompareByTheirRules) {
 
 TEST_F(DeviceListTest, WidthsGrowToTheMeasuredTextAndClearResetsThem) {
     const QString longName = "WWWWWWWWWWWWWWWWWW";  // the field holds up to 20 bytes
-    const int measured = QFontMetrics(view->font()).horizontalAdvance(longName);
+    const int measured = list.TextWidth(longName);
+    ASSERT_GT(measured, QFontMetrics(view->font()).horizontalAdvance(longName));
     ASSERT_GT(measured, 60);
     Add({.ip = Ip(10, 0, 0, 1), .mac = Mac(1), .dhcpName = longName.toStdString()});
     EXPECT_EQ(view->columnWidth(3), measured);
     const int macWidth = view->columnWidth(1);
-    EXPECT_EQ(macWidth,
-              std::max(60, QFontMetrics(view->font()).horizontalAdvance("02:00:00:00:00:01")));
+    EXPECT_EQ(macWidth, std::max(60, list.TextWidth("02:00:00:00:00:01")));
     Add({.ip = Ip(10, 0, 0, 2), .mac = Mac(2), .dhcpName = "x"});
     EXPECT_EQ(view->columnWidth(3), measured);  // never narrowed
     view->setColumnWidth(0, 44);
