@@ -23,7 +23,7 @@ void OnSignal(int) { g_stopSignal = 1; }
 
 const char kUsage[] =
     "usage: kandrel-devsim [options]\n"
-    "  --device SPEC      one device: mac=02:00:00:00:00:01,ip=127.0.0.2,netmask=255.0.0.0,\n"
+    "  --device KEYS      one device: mac=02:00:00:00:00:01,ip=127.0.0.2,netmask=255.0.0.0,\n"
     "                     gateway=A,version=T,dhcp_name=T,time=T,password=T, and for tests\n"
     "                     delay_ms=N,copies=N,junk=N,junk_delay_ms=N,length=N (repeatable)\n"
     "  --config FILE      devices from a JSON file (an array of objects with the same keys)\n"
@@ -82,7 +82,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         long number = 0;
         if (name == "--device") {
             SimDevice device;
-            if (!CSimDeviceParser::ParseSpec(value, &device, error)) return false;
+            if (!CSimDeviceParser::ParseDeviceText(value, &device, error)) return false;
             options->devices.push_back(device);
         } else if (name == "--config") {
             std::string text;

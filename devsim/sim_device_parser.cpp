@@ -76,14 +76,15 @@ bool CSimDeviceParser::SetField(SimDevice* device, const std::string& key, const
     return false;
 }
 
-bool CSimDeviceParser::ParseSpec(const std::string& spec, SimDevice* device, std::string* error) {
+bool CSimDeviceParser::ParseDeviceText(const std::string& deviceText, SimDevice* device,
+                                       std::string* error) {
     SimDevice parsed;
     bool hasMac = false;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t comma = spec.find(',', start);
-        if (comma == std::string::npos) comma = spec.size();
-        const std::string item = spec.substr(start, comma - start);
+    while (start <= deviceText.size()) {
+        size_t comma = deviceText.find(',', start);
+        if (comma == std::string::npos) comma = deviceText.size();
+        const std::string item = deviceText.substr(start, comma - start);
         start = comma + 1;
         if (item.empty()) continue;
         const size_t equals = item.find('=');
@@ -96,7 +97,7 @@ bool CSimDeviceParser::ParseSpec(const std::string& spec, SimDevice* device, std
         hasMac = hasMac || key == "mac";
     }
     if (!hasMac) {
-        *error = "device '" + spec + "' has no mac";
+        *error = "device '" + deviceText + "' has no mac";
         return false;
     }
     *device = parsed;

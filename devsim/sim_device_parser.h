@@ -16,7 +16,8 @@ public:
     // copies, junk, junk_delay_ms or length.
     static bool SetField(SimDevice* device, const std::string& key, const std::string& value,
                          std::string* error);
-    static bool ParseSpec(const std::string& spec, SimDevice* device, std::string* error);
+    static bool ParseDeviceText(const std::string& deviceText, SimDevice* device,
+                                std::string* error);
     static bool ParseJsonDevice(const nlohmann::json& object, SimDevice* device,
                                 std::string* error);
     static bool ParseJsonText(const std::string& text, std::vector<SimDevice>* devices,

@@ -24,7 +24,7 @@ namespace {
 SimDevice Camera() {
     SimDevice device;
     std::string error;
-    EXPECT_TRUE(CSimDeviceParser::ParseSpec(
+    EXPECT_TRUE(CSimDeviceParser::ParseDeviceText(
         "mac=02:00:00:00:00:AB,ip=127.0.0.7,netmask=255.255.255.0,gateway=192.168.1.1,"
         "version=FW 2.1,dhcp_name=CAM#,time=60,password=secret",
         &device, &error))
@@ -95,7 +95,7 @@ TEST(SimProtocolTest, ReadsPlainAndConfigureRequests) {
 
 TEST(SimDeviceParserTest, SpecErrorsNameTheProblem) {
     struct Case {
-        const char* spec;
+        const char* deviceText;
         const char* errorPart;
     };
     const Case cases[] = {
@@ -110,8 +110,9 @@ TEST(SimDeviceParserTest, SpecErrorsNameTheProblem) {
     for (const Case& c : cases) {
         SimDevice device;
         std::string error;
-        EXPECT_FALSE(CSimDeviceParser::ParseSpec(c.spec, &device, &error)) << c.spec;
-        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.spec << ": " << error;
+        EXPECT_FALSE(CSimDeviceParser::ParseDeviceText(c.deviceText, &device, &error))
+            << c.deviceText;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.deviceText << ": " << error;
     }
 }
 
