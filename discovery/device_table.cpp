@@ -45,7 +45,7 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
     const std::string macText = device->GetMacText();
     if (auto found = m_byMac.find(macText); found != m_byMac.end()) {
         result.removedRow = RowOf(found->second);
-        if (result.removedRow >= 0) m_rows.erase(m_rows.begin() + result.removedRow);
+        if (result.removedRow >= 0) m_rows.erase(static_cast<size_t>(result.removedRow));
         m_byMac.erase(found);
     }
 
@@ -59,6 +59,7 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
     row->cells[kColumnTime] = device->GetTimeText();
     row->cells[kColumnNetmask] = device->GetNetmaskText();
     row->cells[kColumnGateway] = device->GetGatewayText();
+    row->ip = device->GetIp();
     row->device = std::move(device);
     m_byMac.emplace(macText, row->device.get());
 
@@ -67,22 +68,18 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
     m_nSortColumn = kColumnIp;
     m_bAscending = 1;
     if (m_ipOrdered) {
-        const uint32_t ip = row->device->GetIp();
-        auto at = std::upper_bound(m_rows.begin(), m_rows.end(), ip,
-                                   [](uint32_t value, const std::unique_ptr<Row>& r) {
-                                       return value < r->device->GetIp();
-                                   });
-        result.insertedRow = static_cast<int>(at - m_rows.begin());
+        const uint32_t ip = row->ip;
+        const size_t at =
+            m_rows.PartitionPoint([ip](const std::unique_ptr<Row>& r) { return ip < r->ip; });
+        result.insertedRow = static_cast<int>(at);
         m_rows.insert(at, std::move(row));
     } else {
+        const CDeviceInfo* added = row->device.get();
         m_rows.push_back(std::move(row));
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-                             return a->device->GetIp() < b->device->GetIp();
-                         });
+        SortRows(kColumnIp, 1);
         m_ipOrdered = true;
         result.resorted = true;
-        result.insertedRow = RowOf(m_byMac.at(macText));
+        result.insertedRow = RowOf(added);
     }
     return result;
 }
@@ -94,18 +91,7 @@ void CDeviceTable::SortByColumn(int column) {
         m_bAscending = 1;
     }
     m_nSortColumn = column;
-    if (column <= kColumnNumber || column >= kColumnCount) {
-        // Every pair compares as +1 (ascending) or -1 (descending): our sort keeps the order
-        // for the first and reverses it for the second.
-        if (m_bAscending == 0) std::reverse(m_rows.begin(), m_rows.end());
-    } else {
-        const int ascending = m_bAscending;
-        std::stable_sort(
-            m_rows.begin(), m_rows.end(),
-            [column, ascending](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-                return CompareDevices(*a->device, *b->device, column, ascending) < 0;
-            });
-    }
+    SortRows(column, m_bAscending);
     m_ipOrdered = IsInIpOrder();
 }
 
@@ -154,27 +140,48 @@ std::string CDeviceTable::CellText(int row, int column) const {
 
 int CDeviceTable::RowOf(const CDeviceInfo* device) const {
     if (device == nullptr) return -1;
-    if (m_ipOrdered) {
-        // Only rows with the same address need looking at.
-        const uint32_t ip = device->GetIp();
-        auto first = std::lower_bound(m_rows.begin(), m_rows.end(), ip,
-                                      [](const std::unique_ptr<Row>& r, uint32_t value) {
-                                          return r->device->GetIp() < value;
-                                      });
-        for (auto it = first; it != m_rows.end() && (*it)->device->GetIp() == ip; ++it) {
-            if ((*it)->device.get() == device) return static_cast<int>(it - m_rows.begin());
-        }
-        return -1;
+    if (!m_ipOrdered) {
+        int found = -1;
+        m_rows.ForEach([&](size_t index, const std::unique_ptr<Row>& r) {
+            if (found < 0 && r->device.get() == device) found = static_cast<int>(index);
+        });
+        return found;
     }
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i]->device.get() == device) return static_cast<int>(i);
+    // Only rows with the same address need looking at.
+    const uint32_t ip = device->GetIp();
+    for (size_t i =
+             m_rows.PartitionPoint([ip](const std::unique_ptr<Row>& r) { return r->ip >= ip; });
+         i < m_rows.size(); ++i) {
+        const CDeviceInfo* candidate = m_rows[i]->device.get();
+        if (candidate == device) return static_cast<int>(i);
+        if (candidate->GetIp() != ip) break;
     }
     return -1;
 }
 
+void CDeviceTable::SortRows(int column, int ascending) {
+    std::vector<std::unique_ptr<Row>> rows = m_rows.TakeAll();
+    if (column <= kColumnNumber || column >= kColumnCount) {
+        // Every pair compares as +1 (ascending) or -1 (descending): our sort keeps the order
+        // for the first and reverses it for the second.
+        if (ascending == 0) std::reverse(rows.begin(), rows.end());
+    } else {
+        std::stable_sort(
+            rows.begin(), rows.end(),
+            [column, ascending](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
+                return CompareDevices(*a->device, *b->device, column, ascending) < 0;
+            });
+    }
+    m_rows.Assign(std::move(rows));
+}
+
 bool CDeviceTable::IsInIpOrder() const {
-    return std::is_sorted(m_rows.begin(), m_rows.end(),
-                          [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-                              return a->device->GetIp() < b->device->GetIp();
-                          });
+    bool ordered = true;
+    uint32_t previous = 0;
+    m_rows.ForEach([&](size_t, const std::unique_ptr<Row>& r) {
+        const uint32_t ip = r->ip;
+        if (ip < previous) ordered = false;
+        previous = ip;
+    });
+    return ordered;
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "discovery/chunked_vector.h"
 #include "discovery/device_info.h"
 
 class CDeviceTable {
@@ -28,6 +29,7 @@ public:
         std::unique_ptr<CDeviceInfo> device;
         std::array<std::string, kColumnCount> cells;  // cells[0] stays empty: derived from position
         std::string statusText;                       // asked for, never shown
+        uint32_t ip = 0;  // the record's address, kept here for the ordered search
     };
 
     // What AddDevice did, so a view can mirror it: the row removed (or -1) and where the new row
@@ -68,9 +70,10 @@ public:
 
 private:
     bool IsInIpOrder() const;
+    void SortRows(int column, int ascending);
 
-    // Rows by pointer: an insertion in the middle moves pointers, not nine texts per row.
-    std::vector<std::unique_ptr<Row>> m_rows;
+    // Rows by pointer, in chunks: an insertion moves a few pointers, not the rows behind it.
+    CChunkedVector<std::unique_ptr<Row>> m_rows;
     std::unordered_map<std::string, const CDeviceInfo*> m_byMac;
     int m_bAscending = 1;
     int m_nSortColumn = kColumnIp;
