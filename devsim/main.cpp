@@ -10,10 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "devsim/device_simulator.h"
 #include "devsim/sim_device_parser.h"
 #include "devsim/sim_protocol.h"
-#include "devsim/sim_tcp_server.h"
-#include "devsim/sim_udp_responder.h"
 
 namespace {
 
@@ -136,21 +135,14 @@ int main(int argc, char** argv) {
     };
 
     CSimDeviceSet devices(options.devices);
-    CSimUdpResponder responder(devices, options.bindAddress, options.port, print);
-    if (!responder.Start(&error)) {
+    // UDP and TCP on one port number; --port 0 gives one free number for both.
+    CDeviceSimulator simulator(devices, options.bindAddress, options.port, print);
+    if (!simulator.Start(&error)) {
         std::cerr << "kandrel-devsim: " << error << "\n";
-        return 1;
-    }
-    // The TCP side listens on the port the UDP side got, so --port 0 gives one port for both.
-    CSimTcpServer tcp(devices, options.bindAddress, responder.Port());
-    tcp.SetEventSink(print);
-    if (!tcp.Start(&error)) {
-        std::cerr << "kandrel-devsim: " << error << "\n";
-        responder.Stop();
         return 1;
     }
     print("devices " + std::to_string(devices.Size()));
-    print("ready port=" + std::to_string(responder.Port()));
+    print("ready port=" + std::to_string(simulator.Port()));
 
     const auto end = std::chrono::steady_clock::now() +
                      std::chrono::seconds(std::max(options.durationSeconds, 0));
@@ -158,8 +150,7 @@ int main(int argc, char** argv) {
            (options.durationSeconds < 0 || std::chrono::steady_clock::now() < end)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    tcp.Stop();
-    responder.Stop();
+    simulator.Stop();
     print("stopped");
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
 #include "ui/resources.h"
+#include "ui/ui_call_queue.h"
 #include "ui/window_placement.h"
 
 #ifdef _WIN32
@@ -33,24 +34,12 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1
 
-std::shared_ptr<platform::CUiBridge> MakeUiBridge() {
-    return std::make_shared<platform::CUiBridge>(
-        [](std::function<void()> call) {
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
-        },
-        [] {
-            const QCoreApplication* app = QCoreApplication::instance();
-            return app != nullptr && QThread::currentThread() == app->thread();
-        });
-}
-
 }  // namespace
 
 CMainDlg::CMainDlg(QWidget* parent, bool startFirstScan)
     : CTemplateDialog(102, parent),
       m_hIcon(CResources::Icon(128)),
-      m_bridge(MakeUiBridge()),
+      m_bridge(CUiCallQueue::MakeBridge()),
       m_sink(std::make_shared<CBridgedListSink>(m_bridge, &m_deviceList)),
       m_startFirstScan(startFirstScan) {}
 

@@ -1,29 +1,12 @@
 #include "ui/transfer_dlg.h"
 
-#include <QCoreApplication>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPointer>
-#include <QThread>
 
 #include "platform/ui_bridge.h"
 #include "transfer/bridged_line_sink.h"
 #include "transfer/transfer_job.h"
-
-namespace {
-
-// A bridge whose calls run in the event loop of the thread that made it (the UI thread).
-std::shared_ptr<platform::CUiBridge> MakeUiBridge() {
-    QThread* const uiThread = QThread::currentThread();
-    QPointer<QCoreApplication> app(QCoreApplication::instance());
-    return std::make_shared<platform::CUiBridge>(
-        [app](std::function<void()> call) {
-            if (app) QMetaObject::invokeMethod(app.data(), std::move(call), Qt::QueuedConnection);
-        },
-        [uiThread] { return QThread::currentThread() == uiThread; });
-}
-
-}  // namespace
+#include "ui/ui_call_queue.h"
 
 CTransferDlg::CTransferDlg(QWidget* parent) : CTemplateDialog(kTemplateId, parent) {}
 
@@ -51,9 +34,10 @@ bool CTransferDlg::OnInitDialog() {
 
 void CTransferDlg::StartJob() {
     QPointer<QListWidget> list(m_lbLog);
-    m_pSink = std::make_shared<CBridgedLineSink>(MakeUiBridge(), [list](const std::string& line) {
-        if (list) list->addItem(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
-    });
+    m_pSink = std::make_shared<CBridgedLineSink>(
+        CUiCallQueue::MakeBridge(), [list](const std::string& line) {
+            if (list) list->addItem(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
+        });
     g_transferJob.m_device.reset();
     if (m_pDevice != nullptr) g_transferJob.m_device = *m_pDevice;
     g_transferJob.m_pSink = m_pSink;

@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "devsim/device_simulator.h"
 #include "devsim/sim_device_set.h"
-#include "devsim/sim_tcp_server.h"
-#include "devsim/sim_udp_responder.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
 
@@ -50,30 +49,22 @@ class CommandsSimulator {
 public:
     explicit CommandsSimulator(std::vector<SimDevice> devices)
         : m_devices(std::move(devices)),
-          m_udp(m_devices, 0, 0, [this](const std::string& line) { Record(line); }) {
+          m_simulator(m_devices, 0, 0, [this](const std::string& line) { Record(line); }) {
         std::string error;
-        m_started = m_udp.Start(&error);
+        m_started = m_simulator.Start(&error);
         EXPECT_TRUE(m_started) << error;
-        if (m_started) {
-            // The TCP side listens on the port the UDP side got.
-            m_tcp = std::make_unique<CSimTcpServer>(m_devices, 0, m_udp.Port());
-            m_tcp->SetEventSink([this](const std::string& line) { Record(line); });
-            m_started = m_tcp->Start(&error);
-            EXPECT_TRUE(m_started) << error;
-        }
         m_saved = platform::g_endpoints;
         platform::ParseIPv4("127.255.255.255", &platform::g_endpoints.broadcast);
-        platform::g_endpoints.devicePort = m_udp.Port();
+        platform::g_endpoints.devicePort = m_simulator.Port();
         platform::g_endpoints.localPort = 0;
     }
     ~CommandsSimulator() {
-        if (m_tcp) m_tcp->Stop();
-        m_udp.Stop();
+        m_simulator.Stop();
         platform::g_endpoints = m_saved;
     }
     bool Started() const { return m_started; }
     CSimDeviceSet& Devices() { return m_devices; }
-    std::vector<std::vector<uint8_t>> Requests() const { return m_udp.Requests(); }
+    std::vector<std::vector<uint8_t>> Requests() const { return m_simulator.Udp()->Requests(); }
     std::vector<std::string> Events() {
         std::lock_guard lock(m_mutex);
         return m_events;
@@ -102,8 +93,7 @@ private:
     }
 
     CSimDeviceSet m_devices;
-    CSimUdpResponder m_udp;
-    std::unique_ptr<CSimTcpServer> m_tcp;
+    CDeviceSimulator m_simulator;
     platform::CEndpoints m_saved;
     bool m_started = false;
     std::mutex m_mutex;
