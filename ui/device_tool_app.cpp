@@ -4,9 +4,11 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "discovery/discovery_scan.h"
 #include "platform/message_box.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"
+#include "transfer/transfer_job.h"
 #include "ui/command_ids.h"
 #include "ui/main_dlg.h"
 #include "ui/resources.h"
@@ -59,7 +61,10 @@ bool CDeviceToolApp::InitInstance() {
         return false;
     }
     RunMainWindow();
-    // The window has detached its sink: a scan still running stops at its next call.
+    // The process is ending: a scan or transfer still running is broken off (its socket shut
+    // down) so that no worker outlives the objects it uses.
+    CDiscoveryScan::Abort();
+    AbortAllTransferJobs();
     platform::CWorkerThread::WaitForAll(kWorkerWait);
     platform::CSocketLayer::Cleanup();
     return false;
