@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds the sanitizer test build and runs every test under AddressSanitizer + UBSan, then a short
-# run of every fuzz target. (The tsan preset, `ctest --preset tsan`, repeats the threaded tests
-# under ThreadSanitizer; it is not part of this run yet.)
+# Builds the sanitizer test builds and runs every test under AddressSanitizer + UBSan, then the
+# threaded tests again under ThreadSanitizer, then a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -9,5 +8,8 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 # A short smoke run of every fuzz target from its seed corpus.
 scripts/fuzz.sh 15
