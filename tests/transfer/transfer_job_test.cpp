@@ -278,4 +278,37 @@ TEST_F(TransferJobTest, StartedJobRunsOnItsOwnCopyAndAbortEndsIt) {
     EXPECT_EQ(lines.back(), "Unexpectrd antwort");
 }
 
+TEST_F(TransferJobTest, TwoJobsAtOnceKeepTheirOwnLogsAndFiles) {
+    StartDevices({{"127.0.0.2", "{}"}, {"127.0.0.3", R"({"config_size":200000})"}});
+    const std::string image = dir.File("image.bin");
+    const std::string config = dir.File("device.cfg");
+    WriteBytes(image, PatternBytes(300000, 5));
+    auto uploadLog = std::make_shared<RecordingSink>();
+    auto downloadLog = std::make_shared<RecordingSink>();
+    TransferJob upload;
+    upload.m_device = MakeDevice(0x7F000002, kMac, "V2.1");
+    upload.m_pSink = uploadLog;
+    upload.m_strPath = image;
+    upload.m_nMode = TRANSFER_FIRMWARE_UPLOAD;
+    TransferJob download = upload;
+    download.m_device = MakeDevice(0x7F000003, kMac, "V2.1");
+    download.m_pSink = downloadLog;
+    download.m_strPath = config;
+    download.m_nMode = TRANSFER_CONFIG_DOWNLOAD;
+    ASSERT_TRUE(StartTransferJob(upload));
+    ASSERT_TRUE(StartTransferJob(download));
+    ASSERT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::seconds(60)));
+
+    const Lines uploadLines = uploadLog->Lines();
+    ASSERT_FALSE(uploadLines.empty());
+    EXPECT_EQ(uploadLines.front(), "Upload Firmware!");
+    EXPECT_EQ(uploadLines.back(), "System rebooting...");
+    Lines expectedDownload = Header("Download Configuration!", "127.0.0.3");
+    const Lines rest{"Connecting to  127.0.0.3", "Connected!", "Opening  file '" + config + "'.",
+                     "Writing data...", "Closing file."};
+    expectedDownload.insert(expectedDownload.end(), rest.begin(), rest.end());
+    EXPECT_EQ(downloadLog->Lines(), expectedDownload);
+    EXPECT_EQ(ReadBytes(config), GeneratedConfiguration(200000));
+}
+
 }  // namespace
