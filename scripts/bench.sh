@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (preset "bench", window off) and runs them all on loopback; prints the
+# Builds the benchmarks (preset "bench", with the window) and runs them all on loopback; prints the
 # machine and one table. As root, the scan benchmark also runs with net.core.rmem_max raised to
 # 16 MiB and restores it afterwards (it says so). Usage: scripts/bench.sh [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-3}"
 build=build/bench
-cmake --preset bench -DKANDREL_BUILD_GUI=OFF >/dev/null
+cmake --preset bench -DKANDREL_BUILD_GUI=ON >/dev/null
 cmake --build --preset bench -j2 >/dev/null
 out="$(mktemp -d /tmp/kandrel-bench-out-XXXXXX)"
 trap 'rm -rf "$out"' EXIT
@@ -22,3 +22,5 @@ echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)
      "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 python3 bench/make_table.py "$out"
+# The window: start-up against a bare Qt dialog, and memory per listed device (offscreen).
+"$build/bench/bench_window" 2>/dev/null

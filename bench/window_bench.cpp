@@ -1,0 +1,151 @@
+// Start-up time of the main window against a bare Qt dialog, each measured from process start to
+// the window shown (offscreen), and the window's memory per listed device.
+//   bench_window                 runs the children and prints table rows
+//   bench_window --child bare|window|memory
+#include <QApplication>
+#include <QDialog>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "discovery/device_info.h"
+#include "platform/byte_order.h"
+#include "ui/device_list.h"
+#include "ui/main_dlg.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kDevices = 10000;
+constexpr int kRounds = 7;
+
+long ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void Shown() {
+    QCoreApplication::processEvents();
+    std::printf("shown\n");
+    std::fflush(stdout);
+}
+
+int RunChild(const std::string& mode, int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (mode == "bare") {
+        QDialog dialog;
+        dialog.resize(840, 480);
+        dialog.show();
+        Shown();
+        return 0;
+    }
+    CMainDlg window(nullptr, false);
+    window.Create();
+    window.show();
+    Shown();
+    if (mode != "memory") return 0;
+    const long before = ResidentBytes();
+    for (int i = 0; i < kDevices; ++i) {
+        uint8_t reply[210] = {'M', 'A', 'C', ':', 0x02, 0};
+        platform::WriteBigEndian32(reply + 6, static_cast<uint32_t>(i));
+        std::memcpy(reply + 14, "T3300 V2.14", 11);
+        std::memcpy(reply + 138, "0", 1);
+        platform::WriteBigEndian32(reply + 170, 0xFFFF0000u);
+        platform::WriteBigEndian32(reply + 174, 0x0A000001u);
+        std::memcpy(reply + 178, "CAMERA-0000#", 12);
+        std::memcpy(reply + 198, "1765800000", 10);
+        const uint32_t ip = 0x0A000000u + static_cast<uint32_t>((i * 7919) % 0xFFFFFF);
+        window.DeviceList().AddDevice(std::make_unique<CDeviceInfo>(ip, reply, sizeof reply));
+    }
+    QCoreApplication::processEvents();
+    std::printf("rows=%d bytes_per_device=%ld\n", window.DeviceList().rowCount(),
+                (ResidentBytes() - before) / kDevices);
+    return 0;
+}
+
+// Starts this program as a child and returns the seconds until it printed its first line.
+double TimeChild(const char* self, const char* mode, std::string* output) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    char* childArgv[] = {const_cast<char*>(self), const_cast<char*>("--child"),
+                         const_cast<char*>(mode), nullptr};
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, childArgv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return -1;
+    }
+    double seconds = -1;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        if (seconds < 0) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        output->append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<double> bare;
+    std::vector<double> window;
+    for (int round = 0; round < kRounds; ++round) {  // interleaved, so load hits both alike
+        std::string ignored;
+        const double b = TimeChild(argv[0], "bare", &ignored);
+        const double w = TimeChild(argv[0], "window", &ignored);
+        if (b < 0 || w < 0) {
+            std::fprintf(stderr, "bench_window: a child failed\n");
+            return 1;
+        }
+        bare.push_back(b);
+        window.push_back(w);
+    }
+    std::string memory;
+    if (TimeChild(argv[0], "memory", &memory) < 0) {
+        std::fprintf(stderr, "bench_window: the memory child failed\n");
+        return 1;
+    }
+    const size_t at = memory.find("rows=");
+    const std::string figures = at == std::string::npos ? "?" : memory.substr(at);
+    std::printf(
+        "| window shown, from process start (median of %d) | %.0f ms | bare Qt dialog %.0f ms; "
+        "ratio %.2f (target <= 1.5) |\n",
+        kRounds, Median(window) * 1000, Median(bare) * 1000, Median(window) / Median(bare));
+    std::printf("| window memory with %d devices | %s | resident set growth per device |\n",
+                kDevices, figures.substr(0, figures.find('\n')).c_str());
+    return 0;
+}
