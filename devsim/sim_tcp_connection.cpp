@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,37 @@ constexpr size_t kLengthOffset = 52;
 const char kFirmwareText[] = "ZIZE QUORVELIN FIRMWARE";
 const char kRequestText[] = "ZIZE QUORVELIN CONFIGURATION DOWNLOAD REQUEST";
 const char kReplyText[] = "ZIZE QUORVELIN CONFIGURATION DOWNLOAD";
+
+// The scrambled configuration data and its byte sum, as the device sends them.
+struct ScrambledConfiguration {
+    std::vector<uint8_t> data;
+    uint32_t sum = 0;
+};
+
+// Scrambling a large configuration takes a while: each configuration and key is prepared once
+// and shared by every connection, so a download measures the transfer, not the device.
+std::shared_ptr<const ScrambledConfiguration> Scrambled(
+    const std::shared_ptr<const std::vector<uint8_t>>& plain, uint32_t key) {
+    static std::mutex mutex;
+    static std::map<std::pair<const void*, uint32_t>,
+                    std::pair<std::shared_ptr<const std::vector<uint8_t>>,
+                              std::shared_ptr<const ScrambledConfiguration>>>
+        cache;
+    std::lock_guard lock(mutex);
+    auto& entry = cache[{plain.get(), key}];
+    if (!entry.second) {
+        // scrambled = 255 - plain - key * i (mod 256): the tool's descrambling gives `plain`.
+        auto scrambled = std::make_shared<ScrambledConfiguration>();
+        scrambled->data.resize(plain->size());
+        for (size_t i = 0; i < plain->size(); ++i) {
+            const auto product = static_cast<uint8_t>(key * static_cast<uint32_t>(i));
+            scrambled->data[i] = static_cast<uint8_t>(255 - (*plain)[i] - product);
+            scrambled->sum += scrambled->data[i];
+        }
+        entry = {plain, std::move(scrambled)};  // keeping `plain` keeps its address unique
+    }
+    return entry.second;
+}
 constexpr int kIdleMs = 15000;  // longest silence of the tool that a connection waits out
 constexpr long kSliceMs = 100;  // waits are cut into slices so that Stop is seen quickly
 constexpr size_t kChunk = 1 << 20;
@@ -188,44 +222,46 @@ void CSimTcpConnection::ServeFirmware(const uint8_t* header) {
 
 void CSimTcpConnection::ServeConfiguration() {
     const SimTransferBehaviour& behaviour = m_device.transfer;
-    const std::vector<uint8_t>& plain = behaviour.configuration;
-    // Payload: checksum, key, then data that the tool's descrambling turns back into `plain`:
-    // scrambled = 255 - plain - key * i (mod 256).
-    std::vector<uint8_t> payload(8 + plain.size());
-    uint32_t sum = 0;
-    for (size_t i = 0; i < plain.size(); ++i) {
-        const auto product = static_cast<uint8_t>(behaviour.key * static_cast<uint32_t>(i));
-        const auto scrambled = static_cast<uint8_t>(255 - plain[i] - product);
-        payload[8 + i] = scrambled;
-        sum += scrambled;
-    }
-    if (behaviour.badChecksum) ++sum;
-    WriteLe32(payload.data(), sum);
-    WriteLe32(payload.data() + 4, behaviour.key);
+    const auto scrambled = Scrambled(behaviour.configuration, behaviour.key);
+    // Payload: checksum and key, then the scrambled data.
+    uint8_t prefix[8];
+    WriteLe32(prefix, scrambled->sum + (behaviour.badChecksum ? 1u : 0u));
+    WriteLe32(prefix + 4, behaviour.key);
+    const size_t payloadSize = sizeof prefix + scrambled->data.size();
 
     uint8_t header[kHeaderSize] = {};
     std::memcpy(header, kReplyText, sizeof kReplyText);
     if (behaviour.badReplyTerminator) header[sizeof kReplyText - 1] = '!';
-    const auto declared = behaviour.declaredLength.value_or(static_cast<uint32_t>(payload.size()));
+    const auto declared = behaviour.declaredLength.value_or(static_cast<uint32_t>(payloadSize));
     WriteLe32(header + kLengthOffset, declared);
-    Event("tcp-config-request length=" + std::to_string(payload.size()));
+    Event("tcp-config-request length=" + std::to_string(payloadSize));
     if (!WriteAll(header, kHeaderSize)) return;
 
-    size_t toSend = payload.size();
+    // Sends payload bytes [from, to) out of the prefix and the data.
+    auto writeRange = [&](size_t from, size_t to) {
+        if (from < sizeof prefix) {
+            const size_t end = std::min(to, sizeof prefix);
+            if (!WriteAll(prefix + from, end - from)) return false;
+            from = end;
+        }
+        if (from >= to) return true;
+        return WriteAll(scrambled->data.data() + (from - sizeof prefix), to - from);
+    };
+    size_t toSend = payloadSize;
     if (behaviour.cutPayloadAfter >= 0) {
         toSend = std::min(toSend, static_cast<size_t>(behaviour.cutPayloadAfter));
     }
     const size_t firstPart = behaviour.stallMs > 0 ? toSend / 2 : toSend;
-    if (!WriteAll(payload.data(), firstPart)) return;
+    if (!writeRange(0, firstPart)) return;
     if (behaviour.stallMs > 0) {
         Event("tcp-config-stall ms=" + std::to_string(behaviour.stallMs));
         if (!Pause(behaviour.stallMs)) return;
     }
-    if (!WriteAll(payload.data() + firstPart, toSend - firstPart)) return;
-    if (toSend < payload.size()) {
+    if (!writeRange(firstPart, toSend)) return;
+    if (toSend < payloadSize) {
         Event("tcp-config-cut sent=" + std::to_string(toSend));
         return;
     }
-    Event("tcp-config-sent length=" + std::to_string(payload.size()));
+    Event("tcp-config-sent length=" + std::to_string(payloadSize));
     WaitForClose();
 }

@@ -81,8 +81,12 @@ bool ParseStatus(const nlohmann::json& entry, SimStatusReply* out, std::string* 
 
 SimTransferBehaviour::SimTransferBehaviour()
     : statuses{MakeStatusReply(2), MakeStatusReply(8), MakeStatusReply(9)},
-      configuration(kDefaultConfiguration,
-                    kDefaultConfiguration + sizeof kDefaultConfiguration - 1) {}
+      configuration(std::make_shared<const std::vector<uint8_t>>(
+          kDefaultConfiguration, kDefaultConfiguration + sizeof kDefaultConfiguration - 1)) {}
+
+void SimTransferBehaviour::SetConfiguration(std::vector<uint8_t> bytes) {
+    configuration = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
 
 SimStatusReply MakeStatusReply(int32_t status, int delayMs) {
     SimStatusReply reply;
@@ -126,11 +130,13 @@ bool ParseTransferBehaviour(const nlohmann::json& device, SimTransferBehaviour* 
             parsed.storeDirectory = value.get<std::string>();
         } else if (key == "config_text" && value.is_string()) {
             const auto text = value.get<std::string>();
-            parsed.configuration.assign(text.begin(), text.end());
+            parsed.SetConfiguration(std::vector<uint8_t>(text.begin(), text.end()));
         } else if (key == "config_hex" && value.is_string()) {
-            ok = ParseHex(value.get<std::string>(), &parsed.configuration);
+            std::vector<uint8_t> bytes;
+            ok = ParseHex(value.get<std::string>(), &bytes);
+            if (ok) parsed.SetConfiguration(std::move(bytes));
         } else if (key == "config_size" && WholeNumber(value, 0, 1LL << 30, &number)) {
-            parsed.configuration = GeneratedConfiguration(static_cast<size_t>(number));
+            parsed.SetConfiguration(GeneratedConfiguration(static_cast<size_t>(number)));
         } else if (key == "key" && WholeNumber(value, 0, 0xFFFFFFFFLL, &number)) {
             parsed.key = static_cast<uint32_t>(number);
         } else if (key == "bad_checksum" && value.is_boolean()) {

@@ -3,6 +3,7 @@
 // firmware image, the configuration it serves (scrambled with its key), and fault knobs for
 // tests. Read from the optional "transfer" object of a device's JSON object.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@ struct SimTransferBehaviour {
     std::string storeDirectory;
 
     // Configuration download.
-    std::vector<uint8_t> configuration;
+    // Shared between copies of the device, so a lookup never copies a large configuration.
+    std::shared_ptr<const std::vector<uint8_t>> configuration;
+    void SetConfiguration(std::vector<uint8_t> bytes);
     uint32_t key = 0x5A17C3E9u;
     bool badChecksum = false;                // the checksum field is off by one
     bool badReplyTerminator = false;         // byte 37 of the reply header is not 0

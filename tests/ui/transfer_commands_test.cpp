@@ -155,7 +155,7 @@ TEST_F(TransferCommandsTest, TwoSelectedRowsShowTheSaveDialogThenNothingHappens)
 
 TEST_F(TransferCommandsTest, ConfigurationDownloadThroughTheCommandWritesTheFile) {
     SimDevice simDevice = SimLoopbackDevice(1, "127.0.0.2");
-    simDevice.transfer.configuration = GeneratedConfiguration(300);
+    simDevice.transfer.SetConfiguration(GeneratedConfiguration(300));
     CommandsSimulator sim({simDevice});
     ASSERT_TRUE(sim.Started());
     AddDevice(1, Ip(127, 0, 0, 2));
