@@ -1,5 +1,9 @@
 #include "transfer/config_transfer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <limits>
 #include <new>
@@ -24,17 +28,27 @@ CConfigTransfer::CConfigTransfer(CTransferLog* log) : m_pLog(log) {}
 CConfigTransfer::~CConfigTransfer() = default;
 
 uint32_t CConfigTransfer::Checksum(const uint8_t* data, size_t count) {
-    // Sixteen independent lanes let the compiler add whole vectors of bytes at a time.
-    constexpr size_t kLanes = 16;
-    uint32_t lanes[kLanes] = {};
+    // The sum modulo 2^32 is the low half of the exact 64-bit sum.
+    uint64_t total = 0;
     size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        for (size_t k = 0; k < kLanes; ++k) lanes[k] += data[i + k];
+#if defined(__SSE2__)
+    // psadbw adds eight bytes at a time into 64-bit lanes; four accumulators keep it busy.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc[4] = {zero, zero, zero, zero};
+    for (; i + 64 <= count; i += 64) {
+        for (int k = 0; k < 4; ++k) {
+            const __m128i bytes = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(data + i + 16 * static_cast<size_t>(k)));
+            acc[k] = _mm_add_epi64(acc[k], _mm_sad_epu8(bytes, zero));
+        }
     }
-    uint32_t sum = 0;
-    for (uint32_t lane : lanes) sum += lane;
-    for (; i < count; ++i) sum += data[i];
-    return sum;
+    const __m128i sum = _mm_add_epi64(_mm_add_epi64(acc[0], acc[1]), _mm_add_epi64(acc[2], acc[3]));
+    uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sum);
+    total = lanes[0] + lanes[1];
+#endif
+    for (; i < count; ++i) total += data[i];
+    return static_cast<uint32_t>(total);
 }
 
 void CConfigTransfer::Descramble(uint8_t* data, size_t count, uint32_t key) {
