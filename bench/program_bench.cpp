@@ -1,6 +1,7 @@
-// Whole-program benchmarks on loopback: kandrel-cli scan against thousands of simulated devices,
-// and the transfer job against the simulator beside a plain TCP sender/receiver. Writes the
-// figures as JSON (--out) for scripts/bench.sh and prints them.
+// Whole-program benchmarks on loopback: kandrel-cli scan and the window's scan (bench_window
+// --scan, offscreen) against thousands of simulated devices, and the transfer job against the
+// simulator beside a plain TCP sender/receiver. Writes the figures as JSON (--out) for
+// scripts/bench.sh and prints them.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,6 +39,7 @@ std::string Mib(long bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 struct Options {
     std::string devsim;
     std::string cli;
+    std::string window;  // bench_window, optional
     std::string out;
     std::vector<int> devices{1000, 10000};
     int rounds = 3;
@@ -53,6 +55,8 @@ bool Parse(int argc, char** argv, Options* options) {
             options->devsim = value;
         } else if (name == "--cli") {
             options->cli = value;
+        } else if (name == "--window") {
+            options->window = value;
         } else if (name == "--out") {
             options->out = value;
         } else if (name == "--rounds") {
@@ -79,7 +83,8 @@ bool Parse(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, &options)) {
-        std::cerr << "usage: bench_programs --devsim PATH --cli PATH [--out FILE.json]\n"
+        std::cerr << "usage: bench_programs --devsim PATH --cli PATH [--window PATH]"
+                     " [--out FILE.json]\n"
                      "       [--devices 1000,10000] [--rounds N] [--upload-mib N]"
                      " [--download-mib N]\n";
         return 2;
@@ -87,12 +92,25 @@ int main(int argc, char** argv) {
     std::vector<BenchFigure> figures;
     std::string error;
     bool ok = true;
-    CScanHarness scan(options.devsim, options.cli);
+    std::vector<CScanHarness> scanners;
+    scanners.emplace_back(options.devsim, "kandrel-cli", [&](const std::string& port) {
+        return std::vector<std::string>{
+            options.cli,       "scan",   "--format", "json",         "--broadcast",
+            "127.255.255.255", "--port", port,       "--local-port", "0"};
+    });
+    if (!options.window.empty()) {
+        scanners.emplace_back(options.devsim, "window", [&](const std::string& port) {
+            return std::vector<std::string>{options.window, "--scan", port};
+        });
+    }
     auto scanAll = [&](const std::string& label) {
-        for (int devices : options.devices) {
-            if (!scan.Run(devices, options.rounds, label, &figures, &error)) {
-                std::cerr << "bench_programs: scan of " << devices << " devices: " << error << "\n";
-                ok = false;
+        for (CScanHarness& scan : scanners) {
+            for (int devices : options.devices) {
+                if (!scan.Run(devices, options.rounds, label, &figures, &error)) {
+                    std::cerr << "bench_programs: scan of " << devices << " devices: " << error
+                              << "\n";
+                    ok = false;
+                }
             }
         }
     };

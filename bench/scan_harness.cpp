@@ -44,8 +44,8 @@ UdpDrops ReadUdpDrops() {
 
 }  // namespace
 
-CScanHarness::CScanHarness(std::string devsimPath, std::string cliPath)
-    : m_devsim(std::move(devsimPath)), m_cli(std::move(cliPath)) {}
+CScanHarness::CScanHarness(std::string devsimPath, std::string name, Command command)
+    : m_devsim(std::move(devsimPath)), m_name(std::move(name)), m_command(std::move(command)) {}
 
 bool CScanHarness::Run(int devices, int rounds, const std::string& label,
                        std::vector<BenchFigure>* figures, std::string* error) {
@@ -69,16 +69,13 @@ bool CScanHarness::Run(int devices, int rounds, const std::string& label,
     for (int round = 0; round < rounds; ++round) {
         const UdpDrops before = ReadUdpDrops();
         const auto start = Clock::now();
-        const ProcessResult scan =
-            RunProcess({m_cli, "scan", "--format", "json", "--broadcast", "127.255.255.255",
-                        "--port", port, "--local-port", "0"},
-                       "", std::chrono::seconds(120));
+        const ProcessResult scan = RunProcess(m_command(port), "", std::chrono::seconds(300));
         seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         const UdpDrops after = ReadUdpDrops();
         receiveDrops += after.receive - before.receive;
         sendDrops += after.send - before.send;
         if (scan.exitCode != 0) {
-            *error = "kandrel-cli scan failed: " + scan.err;
+            *error = m_name + " failed: " + scan.err;
             return false;
         }
         std::set<std::string> macs;
@@ -90,7 +87,7 @@ bool CScanHarness::Run(int devices, int rounds, const std::string& label,
     const std::string sendFailures = devsim.Output();
     devsim.Stop();
     std::sort(seconds.begin(), seconds.end());
-    const std::string n = std::to_string(devices) + " devices" + label;
+    const std::string n = std::to_string(devices) + " devices, " + m_name + label;
     const std::string of = "worst of " + std::to_string(rounds) + " scans";
     figures->push_back(
         {"scan " + n + ": replies lost", static_cast<double>(worstLost), "devices", of});
@@ -99,7 +96,7 @@ bool CScanHarness::Run(int devices, int rounds, const std::string& label,
                         "RcvbufErrors delta, all scans (namespace-wide)"});
     figures->push_back({"scan " + n + ": UDP send-buffer drops", static_cast<double>(sendDrops),
                         "datagrams", "SndbufErrors delta, all scans (namespace-wide)"});
-    figures->push_back({"scan " + n + ": kandrel-cli scan run", seconds[seconds.size() / 2], "s",
+    figures->push_back({"scan " + n + ": run", seconds[seconds.size() / 2], "s",
                         "median; includes the 1 s quiet wait that ends a scan"});
     if (sendFailures.find("send failed") != std::string::npos) {
         figures->back().note += "; simulator reported send failures";

@@ -2,8 +2,11 @@
 // the window shown (offscreen), and the window's memory per listed device.
 //   bench_window                 runs the children and prints table rows
 //   bench_window --child bare|window|memory
+//   bench_window --scan PORT     the window scans 127.255.255.255:PORT (offscreen) and prints its
+//                                list as JSON once the scan has ended (used by bench_programs)
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +21,11 @@
 #include <unistd.h>
 
 #include "discovery/device_info.h"
+#include "discovery/discovery_scan.h"
 #include "platform/byte_order.h"
+#include "platform/endpoints.h"
+#include "platform/socket_layer.h"
+#include "ui/command_ids.h"
 #include "ui/device_list.h"
 #include "ui/main_dlg.h"
 
@@ -79,6 +86,53 @@ int RunChild(const std::string& mode, int argc, char** argv) {
     return 0;
 }
 
+// Opens the window with its first scan aimed at the simulator, waits for the scan to end and prints
+// the listed MAC addresses as a JSON array of {"mac": ...}, as `kandrel-cli scan --format json`.
+int RunScan(const char* port, int argc, char** argv) {
+    std::string error;
+    if (!platform::g_endpoints.ApplyOption("--broadcast", "127.255.255.255", &error) ||
+        !platform::g_endpoints.ApplyOption("--port", port, &error) ||
+        !platform::g_endpoints.ApplyOption("--local-port", "0", &error)) {
+        std::fprintf(stderr, "bench_window: %s\n", error.c_str());
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    if (platform::CSocketLayer::Startup() != 1) return 1;
+    int result = 1;
+    {
+        CMainDlg window(nullptr, true);
+        window.Create();
+        window.show();
+        // The scan is over when the Rescan button is enabled again: the scan's last call, which
+        // reaches the window after every device it handed over.
+        const QWidget* rescan = window.Item(IDC_RESCAN);
+        const auto ended = [&] { return g_scanBusy == 0 && rescan->isEnabled(); };
+        QTimer poll;
+        const auto deadline = Clock::now() + std::chrono::minutes(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ended() || Clock::now() > deadline) app.quit();
+        });
+        poll.start(20);
+        app.exec();
+        if (ended()) {
+            std::string json = "[";
+            const CDeviceList& list = window.DeviceList();
+            for (int row = 0; row < list.rowCount(); ++row) {
+                if (row > 0) json += ",";
+                json += "{\"mac\":\"" + list.Device(row)->GetMacText() + "\"}";
+            }
+            std::printf("%s]\n", json.c_str());
+            result = 0;
+        } else {
+            std::fprintf(stderr, "bench_window: the scan did not end\n");
+        }
+    }
+    CDiscoveryScan::Abort();
+    platform::CSocketLayer::Cleanup();
+    return result;
+}
+
 // Starts this program as a child and returns the seconds until it printed its first line.
 double TimeChild(const char* self, const char* mode, std::string* output) {
     int pipeFds[2];
@@ -120,6 +174,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--scan") == 0) return RunScan(argv[2], argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::vector<double> bare;
     std::vector<double> window;

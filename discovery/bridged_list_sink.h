@@ -1,8 +1,10 @@
 #pragma once
 // A device-list sink for a scan thread that forwards every call through a CUiBridge to the real
-// list, so each call runs whole on the UI thread while the scan waits. Once the bridge is
-// detached (the window closed) every call is dropped and returns false; a dropped record is
-// destroyed on the calling thread and the target is never touched again.
+// list, so each call runs whole on the UI thread, in the order of the calls. Clear and
+// EnableRescan wait for their call; AddDevice only queues it (the list's own result is not
+// waited for), so a slow window never keeps the scan from reading the socket. Once the bridge is
+// detached (the window closed) every call is dropped and returns false, a dropped record is
+// destroyed, and the target is never touched again.
 #include <memory>
 
 #include "discovery/device_list_sink.h"

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "discovery/device_info.h"
+#include "discovery/reply_reader.h"
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Room for the replies of thousands of devices answering at once; the system may cap it lower.
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+// Replies kept in memory at most (about 1 KiB each) while the list catches up.
+constexpr size_t kWaitingRepliesMax = 64 * 1024;
 
 // The socket of the running scan, so that Abort can wake its wait, and the last failure.
 struct ActiveScan {
@@ -79,18 +82,30 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         SetFailure(ErrnoText("cannot send the request"));
         return;
     }
-    uint8_t buffer[REPLY_BUFFER_SIZE];
-    while (!Aborted()) {
-        if (platform::WaitReadable(s, 1, 0) != 1) break;
-        if (Aborted()) break;  // a shut-down socket reads as empty datagrams forever
-        std::memset(buffer, 0, sizeof buffer);
-        platform::Ipv4Endpoint from;
-        const int got = platform::ReceiveFrom(s, buffer, static_cast<int>(sizeof buffer), &from);
-        if (got == platform::SOCKET_ERROR) continue;  // also an over-long datagram
-        if (!IsReply(buffer, static_cast<size_t>(got))) continue;
-        auto device = std::make_unique<CDeviceInfo>(from.address, buffer, static_cast<size_t>(got));
-        if (!list.AddDevice(std::move(device))) break;  // the list's window has gone
+    // A reader thread takes the replies off the socket as they arrive and ends after the quiet
+    // second; this thread hands them to the list in the same order.
+    CReplyReader reader(kWaitingRepliesMax);
+    if (!reader.Start(s)) {
+        SetFailure("cannot start the reply reader");
+        return;
     }
+    while (!Aborted()) {
+        std::unique_ptr<CReplyReader::Block> block = reader.Next();
+        if (!block) break;
+        for (int i = 0; i < block->count; ++i) {
+            const platform::ReceivedDatagram& datagram = block->received[i];
+            if (datagram.length == platform::SOCKET_ERROR) continue;  // also an over-long one
+            const auto length = static_cast<size_t>(datagram.length);
+            if (!IsReply(block->Datagram(i), length)) continue;
+            if (!list.AddDevice(std::make_unique<CDeviceInfo>(datagram.from.address,
+                                                              block->Datagram(i), length))) {
+                reader.Stop();  // the list's window has gone
+                return;
+            }
+        }
+        reader.Recycle(std::move(block));
+    }
+    reader.Stop();
 }
 
 }  // namespace

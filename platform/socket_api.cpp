@@ -190,6 +190,58 @@ int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from) {
     return static_cast<int>(got);
 }
 
+int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedDatagram* out) {
+    if (buffers == nullptr || out == nullptr || size <= 0 || count <= 0) return SOCKET_ERROR;
+#ifdef __linux__
+    constexpr int kMaxBatch = 64;
+    mmsghdr messages[kMaxBatch];
+    iovec parts[kMaxBatch];
+    sockaddr_in senders[kMaxBatch];
+    int taken = 0;
+    while (taken < count) {
+        const int batch = count - taken < kMaxBatch ? count - taken : kMaxBatch;
+        std::memset(messages, 0, sizeof(mmsghdr) * static_cast<size_t>(batch));
+        for (int i = 0; i < batch; ++i) {
+            parts[i].iov_base =
+                buffers + static_cast<size_t>(taken + i) * static_cast<size_t>(size);
+            parts[i].iov_len = static_cast<size_t>(size);
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+        }
+        int got = 0;
+        do {
+            got = recvmmsg(s, messages, static_cast<unsigned>(batch), MSG_DONTWAIT, nullptr);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            return taken > 0 ? taken : SOCKET_ERROR;
+        }
+        for (int i = 0; i < got; ++i) {
+            ReceivedDatagram& datagram = out[taken + i];
+            // A truncated datagram reports MSG_TRUNC; it counts as a failed receive.
+            const bool whole = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) == 0;
+            datagram.length = whole ? static_cast<int>(messages[i].msg_len) : SOCKET_ERROR;
+            datagram.from = FromSockaddr(senders[i]);
+        }
+        taken += got;
+        if (got < batch) break;  // the queue is empty now
+    }
+    return taken;
+#else
+    // One datagram per call elsewhere; still without blocking.
+    int taken = 0;
+    while (taken < count && WaitReadable(s, 0, 0) == 1) {
+        ReceivedDatagram& datagram = out[taken];
+        datagram.length =
+            ReceiveFrom(s, buffers + static_cast<size_t>(taken) * size, size, &datagram.from);
+        ++taken;
+    }
+    return taken;
+#endif
+}
+
 bool ParseIPv4(const char* text, uint32_t* address) {
     if (text == nullptr || address == nullptr) return false;
     uint32_t value = 0;

@@ -50,6 +50,18 @@ int SendTo(SOCKET s, const void* data, int length, const Ipv4Endpoint& to);
 // receive (SOCKET_ERROR), as it does on Windows.
 int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from);
 
+// One datagram taken by ReceiveWaiting: its length (SOCKET_ERROR when it did not fit its buffer
+// whole) and its sender.
+struct ReceivedDatagram {
+    int length = SOCKET_ERROR;
+    Ipv4Endpoint from;
+};
+// Takes up to `count` datagrams that are already waiting, without blocking, into `count`
+// consecutive buffers of `size` bytes each (datagram i at buffers + i * size). Returns how many
+// were taken (0 when none waits), SOCKET_ERROR on failure. Several datagrams per system call
+// where the system offers it, so a burst is read faster than it arrives.
+int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedDatagram* out);
+
 // Parses a dotted IPv4 address ("192.168.1.20") into host order; false for anything else.
 bool ParseIPv4(const char* text, uint32_t* address);
 

@@ -1,17 +1,82 @@
 #include "platform/ui_bridge.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace platform {
 
+namespace {
+
+// What a blocking caller waits for.
+struct Completion {
+    bool done = false;
+    bool ran = false;
+};
+
+struct Operation {
+    std::function<void()> call;
+    std::shared_ptr<Completion> completion;  // null for a posted call
+};
+
+}  // namespace
+
+// The bridge keeps its own queue, run in order by one drain call on the UI thread at a time: the
+// calls of one bridge never nest, even when one of them opens a modal box whose event loop would
+// otherwise run the next.
 struct CUiBridge::State {
     Poster post;
     ThreadCheck isUiThread;
     std::mutex mutex;
     std::condition_variable changed;
     bool detached = false;
+    std::deque<Operation> pending;
+    int queuedPosts = 0;          // posted calls in `pending`
+    bool drainScheduled = false;  // a drain is on its way to the UI thread
+    bool draining = false;        // a drain is running (maybe inside a modal loop)
 };
+
+// Called with the lock held; true when the caller must post a drain after unlocking.
+bool CUiBridge::NeedsDrain(State& state) {
+    if (state.drainScheduled || state.draining) return false;
+    state.drainScheduled = true;
+    return true;
+}
+
+void CUiBridge::PostDrain(const std::shared_ptr<State>& state) {
+    state->post([state] { Drain(state); });
+}
+
+// Runs the calls queued when it starts, then lets the UI thread paint before it goes on with
+// those that came meanwhile.
+void CUiBridge::Drain(const std::shared_ptr<State>& state) {
+    std::unique_lock lock(state->mutex);
+    state->drainScheduled = false;
+    if (state->draining) return;  // re-entered from a modal loop: the running drain goes on later
+    state->draining = true;
+    for (size_t budget = state->pending.size(); budget > 0 && !state->detached; --budget) {
+        if (state->pending.empty()) break;
+        Operation operation = std::move(state->pending.front());
+        state->pending.pop_front();
+        if (!operation.completion) {
+            --state->queuedPosts;
+            state->changed.notify_all();
+        }
+        lock.unlock();
+        // Detach also runs on the UI thread, so it cannot interleave with the call.
+        operation.call();
+        lock.lock();
+        if (operation.completion) {
+            operation.completion->ran = true;
+            operation.completion->done = true;
+            state->changed.notify_all();
+        }
+    }
+    state->draining = false;
+    const bool again = !state->detached && !state->pending.empty() && NeedsDrain(*state);
+    lock.unlock();
+    if (again) PostDrain(state);
+}
 
 CUiBridge::CUiBridge(Poster post, ThreadCheck isUiThread) : m_state(std::make_shared<State>()) {
     m_state->post = std::move(post);
@@ -22,9 +87,13 @@ CUiBridge::CUiBridge() : CUiBridge(nullptr, nullptr) {}
 
 CUiBridge::~CUiBridge() { Detach(); }
 
+bool CUiBridge::RunsHere() const {
+    return !m_state->post || (m_state->isUiThread && m_state->isUiThread());
+}
+
 bool CUiBridge::Call(const std::function<void()>& call) {
     const std::shared_ptr<State> state = m_state;
-    if (!state->post || (state->isUiThread && state->isUiThread())) {
+    if (RunsHere()) {
         {
             std::lock_guard lock(state->mutex);
             if (state->detached) return false;
@@ -32,39 +101,43 @@ bool CUiBridge::Call(const std::function<void()>& call) {
         call();
         return true;
     }
-
-    auto done = std::make_shared<bool>(false);
-    auto ran = std::make_shared<bool>(false);
-    {
-        std::lock_guard lock(state->mutex);
-        if (state->detached) return false;
-    }
-    state->post([state, done, ran, call] {
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->detached || *done) {
-                *done = true;
-                state->changed.notify_all();
-                return;
-            }
-        }
-        // Runs on the UI thread; Detach also runs there, so it cannot interleave with the call.
-        call();
-        std::lock_guard lock(state->mutex);
-        *ran = true;
-        *done = true;
-        state->changed.notify_all();
-    });
+    auto completion = std::make_shared<Completion>();
     std::unique_lock lock(state->mutex);
-    state->changed.wait(lock, [&] { return *done || state->detached; });
-    *done = true;  // a call still queued is now dropped when it comes up
-    return *ran;
+    if (state->detached) return false;
+    state->pending.push_back({call, completion});
+    if (NeedsDrain(*state)) {
+        lock.unlock();
+        PostDrain(state);
+        lock.lock();
+    }
+    state->changed.wait(lock, [&] { return completion->done || state->detached; });
+    return completion->ran;
+}
+
+bool CUiBridge::Post(std::function<void()> call) {
+    const std::shared_ptr<State> state = m_state;
+    if (RunsHere()) return Call(call);
+    std::unique_lock lock(state->mutex);
+    state->changed.wait(lock, [&] { return state->detached || state->queuedPosts < kMaxQueued; });
+    if (state->detached) return false;
+    state->pending.push_back({std::move(call), nullptr});
+    ++state->queuedPosts;
+    if (NeedsDrain(*state)) {
+        lock.unlock();
+        PostDrain(state);
+    }
+    return true;
 }
 
 void CUiBridge::Detach() {
-    std::lock_guard lock(m_state->mutex);
-    m_state->detached = true;
-    m_state->changed.notify_all();
+    std::deque<Operation> dropped;  // destroyed after the lock is released
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->detached = true;
+        dropped.swap(m_state->pending);
+        m_state->queuedPosts = 0;
+        m_state->changed.notify_all();
+    }
 }
 
 bool CUiBridge::IsDetached() const {

@@ -16,7 +16,7 @@ trap 'rm -rf "$out"' EXIT
 "$build/bench/bench_checksum" --benchmark_out="$out/checksum.json" \
     --benchmark_out_format=json >&2
 "$build/bench/bench_programs" --devsim "$build/devsim/kandrel-devsim" \
-    --cli "$build/cli/kandrel-cli" --rounds "$rounds" --out "$out/programs.json" >&2
+    --cli "$build/cli/kandrel-cli" --window "$build/bench/bench_window" --rounds "$rounds" --out "$out/programs.json" >&2
 
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
      "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -45,8 +45,13 @@ void CWindowPlacement::Store(const QRect& frame) {
     const int bottom = frame.y() + frame.height();
     const std::pair<const char*, int> edges[4] = {
         {"Right", right}, {"Left", frame.x()}, {"Top", frame.y()}, {"Bottom", bottom}};
-    for (const auto& [name, edge] : edges)
-        if (edge > 0) key.setValue(QLatin1String(name), QString::number(edge));
+    // A value that is already stored is not set again: an unchanged rectangle writes no file,
+    // which the window asks for on every move and resize, start-up included.
+    for (const auto& [name, edge] : edges) {
+        const QString text = QString::number(edge);
+        if (edge > 0 && key.value(QLatin1String(name)).toString() != text)
+            key.setValue(QLatin1String(name), text);
+    }
 }
 
 bool CWindowPlacement::IsReachable(const QRect& frame) {

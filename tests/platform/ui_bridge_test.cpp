@@ -7,7 +7,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,10 @@ public:
     bool WaitPosted() {
         std::unique_lock lock(m_mutex);
         return m_posted.wait_for(lock, std::chrono::seconds(5), [&] { return !m_queue.empty(); });
+    }
+    size_t Queued() {
+        std::lock_guard lock(m_mutex);
+        return m_queue.size();
     }
     // Waits for one posted call (bounded) and runs it here.
     bool RunOne() {
@@ -101,6 +107,111 @@ TEST(UiBridge, DirectBridgeRunsOnTheCallersThread) {
     EXPECT_EQ(ranOn, workerId);
     bridge.Detach();
     EXPECT_FALSE(bridge.Call([] {}));
+}
+
+TEST(UiBridge, PostedAndWaitingCallsRunInTheOrderTheyWereHandedOver) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    std::vector<int> order;  // written on this (UI) thread only
+    std::atomic<int> posted{0};
+    std::atomic<bool> waitingReturned{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(bridge.Post([&order, i] { order.push_back(i); }));
+            ++posted;  // Post does not wait for the UI thread
+        }
+        EXPECT_TRUE(bridge.Call([&] { order.push_back(3); }));
+        waitingReturned = true;
+        EXPECT_TRUE(bridge.Post([&] { order.push_back(4); }));
+    });
+    for (int i = 0; i < 50 && !waitingReturned; ++i) ui.RunOne();
+    worker.join();
+    while (ui.Queued() > 0) ui.RunOne();
+    EXPECT_EQ(posted.load(), 3);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST(UiBridge, CallsOfOneBridgeNeverNestInsideAModalLoop) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    std::vector<std::string> events;
+    std::atomic<bool> secondPosted{false};
+    std::thread worker([&] {
+        bridge.Post([&] {
+            events.push_back("first begins");
+            // A modal box: the UI thread runs whatever is queued once the second call has been
+            // handed over.
+            for (int i = 0; i < 5000 && !secondPosted; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (ui.Queued() > 0) ui.RunOne();
+            events.push_back("first ends");
+        });
+        bridge.Post([&] { events.push_back("second"); });
+        secondPosted = true;
+    });
+    for (int i = 0; i < 50 && events.size() < 3; ++i) ui.RunOne();
+    worker.join();
+    EXPECT_EQ(events, (std::vector<std::string>{"first begins", "first ends", "second"}));
+}
+
+TEST(UiBridge, PostWaitsWhenTheUiThreadFallsBehindAndDetachReleasesIt) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    std::atomic<int> accepted{0};
+    std::atomic<bool> lastResult{true};
+    std::thread worker([&] {
+        for (int i = 0; i <= platform::CUiBridge::kMaxQueued; ++i) {
+            if (!bridge.Post([] {})) {
+                lastResult = false;
+                return;
+            }
+            ++accepted;
+        }
+    });
+    // The worker stops at the limit until the UI runs or the bridge is detached.
+    for (int i = 0; i < 500 && accepted < platform::CUiBridge::kMaxQueued; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(accepted.load(), platform::CUiBridge::kMaxQueued);
+    bridge.Detach();
+    worker.join();
+    EXPECT_FALSE(lastResult.load());
+}
+
+TEST(UiBridge, PostWaitingAtTheLimitGoesOnOnceTheUiThreadCatchesUp) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    std::atomic<bool> done{false};
+    int ran = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < platform::CUiBridge::kMaxQueued + 10; ++i)
+            EXPECT_TRUE(bridge.Post([&] { ++ran; }));
+        done = true;
+    });
+    for (int i = 0; i < 500 && !done; ++i) {
+        ui.RunOne();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    while (ui.Queued() > 0) ui.RunOne();
+    EXPECT_EQ(ran, platform::CUiBridge::kMaxQueued + 10);
+}
+
+TEST(UiBridge, DetachDropsPostedCallsThatHaveNotRun) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    auto record = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = record;
+    int ran = 0;
+    std::thread worker(
+        [&, record]() mutable { EXPECT_TRUE(bridge.Post([&ran, record] { ran += *record; })); });
+    worker.join();
+    record.reset();
+    bridge.Detach();
+    EXPECT_TRUE(watch.expired());  // the queued call and what it held are gone
+    while (ui.Queued() > 0) ui.RunOne();
+    EXPECT_EQ(ran, 0);
+    EXPECT_FALSE(bridge.Post([&] { ++ran; }));
 }
 
 }  // namespace

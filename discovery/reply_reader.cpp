@@ -1,0 +1,100 @@
+#include "discovery/reply_reader.h"
+
+#include <system_error>
+
+#include "discovery/wire_format.h"
+
+const uint8_t* CReplyReader::Block::Datagram(int i) const {
+    return data.data() + static_cast<size_t>(i) * REPLY_BUFFER_SIZE;
+}
+
+CReplyReader::CReplyReader(size_t capacity)
+    : m_capacityBlocks((capacity + kBlockDatagrams - 1) / kBlockDatagrams) {}
+
+CReplyReader::~CReplyReader() { Stop(); }
+
+bool CReplyReader::Start(platform::SOCKET s) {
+    m_socket = s;
+    try {
+        m_thread = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<CReplyReader::Block> CReplyReader::TakeFreeBlock() {
+    std::unique_lock lock(m_mutex);
+    // Wait while the handler is a whole capacity behind; the socket's buffer takes the rest.
+    m_changed.wait(lock, [this] { return m_stop || m_blocksOut < m_capacityBlocks; });
+    if (m_stop) return nullptr;
+    ++m_blocksOut;
+    if (!m_free.empty()) {
+        std::unique_ptr<Block> block = std::move(m_free.back());
+        m_free.pop_back();
+        block->count = 0;
+        return block;
+    }
+    lock.unlock();
+    auto block = std::make_unique<Block>();
+    block->data.resize(static_cast<size_t>(kBlockDatagrams) * REPLY_BUFFER_SIZE);
+    return block;
+}
+
+void CReplyReader::Read() {
+    std::unique_ptr<Block> block;
+    for (;;) {
+        if (!block) block = TakeFreeBlock();
+        if (!block) break;
+        if (platform::WaitReadable(m_socket, 1, 0) != 1) break;  // the quiet second, or a failure
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop) break;  // a shut-down socket reads as empty datagrams forever
+        }
+        const int got = platform::ReceiveWaiting(m_socket, block->data.data(),
+                                                 static_cast<int>(REPLY_BUFFER_SIZE),
+                                                 kBlockDatagrams, block->received);
+        if (got <= 0) continue;  // a failed receive still restarts the quiet second
+        block->count = got;
+        std::lock_guard lock(m_mutex);
+        m_ready.push_back(std::move(block));
+        m_changed.notify_all();
+    }
+    std::lock_guard lock(m_mutex);
+    if (block) --m_blocksOut;
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+std::unique_ptr<CReplyReader::Block> CReplyReader::Next() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended || m_stop; });
+    if (m_stop || m_ready.empty()) return nullptr;
+    std::unique_ptr<Block> block = std::move(m_ready.front());
+    m_ready.pop_front();
+    return block;
+}
+
+void CReplyReader::Recycle(std::unique_ptr<Block> block) {
+    if (!block) return;
+    std::lock_guard lock(m_mutex);
+    --m_blocksOut;
+    m_free.push_back(std::move(block));
+    m_changed.notify_all();
+}
+
+void CReplyReader::Stop() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_stop && !m_ended && m_socket != platform::INVALID_SOCKET) {
+            platform::ShutdownSocket(m_socket);
+        }
+        m_stop = true;
+        m_changed.notify_all();
+    }
+    Join();
+}
+
+void CReplyReader::Join() {
+    if (m_thread.joinable()) m_thread.join();
+}
