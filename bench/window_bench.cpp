@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "ui/command_ids.h"
 #include "ui/device_list.h"
 #include "ui/main_dlg.h"
+#include "ui/resources.h"
 
 extern char** environ;
 
@@ -35,7 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kDevices = 10000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 long ResidentBytes() {
     long pages = 0;
@@ -55,6 +57,7 @@ void Shown() {
 
 int RunChild(const std::string& mode, int argc, char** argv) {
     QApplication app(argc, argv);
+    if (mode != "bare") CResources::PrefetchPictures();  // as kandrel's main does
     if (mode == "bare") {
         QDialog dialog;
         dialog.resize(840, 480);
@@ -66,6 +69,7 @@ int RunChild(const std::string& mode, int argc, char** argv) {
     window.Create();
     window.show();
     Shown();
+    CResources::DropPrefetchedPictures();
     if (mode != "memory") return 0;
     const long before = ResidentBytes();
     for (int i = 0; i < kDevices; ++i) {
@@ -86,6 +90,25 @@ int RunChild(const std::string& mode, int argc, char** argv) {
     return 0;
 }
 
+// A settings folder of its own (XDG_CONFIG_HOME) for this process and its children, so the
+// window's stored placement neither comes from nor goes to the user's settings; removed at the end.
+class PrivateConfigDir {
+public:
+    PrivateConfigDir() {
+        char pattern[] = "/tmp/kandrel-bench-config-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        m_path = pattern;
+        setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
+    }
+    ~PrivateConfigDir() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+
+private:
+    std::string m_path;
+};
+
 // Opens the window with its first scan aimed at the simulator, waits for the scan to end and prints
 // the listed MAC addresses as a JSON array of {"mac": ...}, as `kandrel-cli scan --format json`.
 int RunScan(const char* port, int argc, char** argv) {
@@ -97,6 +120,7 @@ int RunScan(const char* port, int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PrivateConfigDir config;
     QApplication app(argc, argv);
     if (platform::CSocketLayer::Startup() != 1) return 1;
     int result = 1;
@@ -176,6 +200,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--scan") == 0) return RunScan(argv[2], argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Shared by all rounds: the first window stores its placement, the later ones restore it, as
+    // a window started again does.
+    PrivateConfigDir config;
     std::vector<double> bare;
     std::vector<double> window;
     for (int round = 0; round < kRounds; ++round) {  // interleaved, so load hits both alike

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <map>
+
+#include <sys/stat.h>
 
 #include "tests/ui/ui_test_devices.h"
 #include "ui/command_ids.h"
@@ -239,6 +242,22 @@ TEST_F(MainDlgTest, LeftOrTopAtOrBelowZeroKeepsTheOldValue) {
     EXPECT_EQ(key.value("Top").toString(), "50");
     EXPECT_EQ(key.value("Right").toString(), QString::number(-8 + dlg.frameGeometry().width()));
     EXPECT_EQ(key.value("Bottom").toString(), QString::number(dlg.frameGeometry().height()));
+}
+
+TEST_F(MainDlgTest, StoringAnUnchangedRectangleWritesNoFile) {
+    const QString path = Key().fileName();
+    const auto fileId = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    CWindowPlacement::Store(QRect(100, 50, 600, 500));
+    const ino_t first = fileId();
+    ASSERT_NE(first, ino_t{0});
+    CWindowPlacement::Store(QRect(100, 50, 600, 500));
+    EXPECT_EQ(fileId(), first);  // the settings file was not written again
+    CWindowPlacement::Store(QRect(120, 50, 600, 500));
+    EXPECT_NE(fileId(), first);
+    EXPECT_EQ(CWindowPlacement::Load(), QRect(120, 50, 600, 500));
 }
 
 TEST(WindowPlacement, EdgeTextsParseAsTheCLibraryDoes) {
