@@ -29,7 +29,6 @@
 #include "ui/command_ids.h"
 #include "ui/device_list.h"
 #include "ui/main_dlg.h"
-#include "ui/resources.h"
 
 extern char** environ;
 
@@ -57,7 +56,6 @@ void Shown() {
 
 int RunChild(const std::string& mode, int argc, char** argv) {
     QApplication app(argc, argv);
-    if (mode != "bare") CResources::PrefetchPictures();  // as kandrel's main does
     if (mode == "bare") {
         QDialog dialog;
         dialog.resize(840, 480);
@@ -69,7 +67,6 @@ int RunChild(const std::string& mode, int argc, char** argv) {
     window.Create();
     window.show();
     Shown();
-    CResources::DropPrefetchedPictures();
     if (mode != "memory") return 0;
     const long before = ResidentBytes();
     for (int i = 0; i < kDevices; ++i) {

@@ -5,7 +5,6 @@
 
 #include "platform/endpoints.h"
 #include "ui/device_tool_app.h"
-#include "ui/resources.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,10 +24,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    CResources::PrefetchPictures();  // decoded while the window is being built
     CDeviceToolApp::InstallMessageBoxHook();
     CDeviceToolApp theApp;
     theApp.InitInstance();
-    CResources::DropPrefetchedPictures();
     return 0;
 }

@@ -128,22 +128,4 @@ TEST(Resources, StringsPicturesAndOverrides) {
     EXPECT_TRUE(sizes.contains(QSize(16, 16)));
 }
 
-TEST(Resources, PrefetchedPicturesEqualThePicturesReadWhenAskedFor) {
-    const QImage bitmap = CResources::Bitmap(136).toImage();
-    const QImage icon32 = CResources::Icon(128).pixmap(32, 32).toImage();
-    const QImage icon16 = CResources::Icon(128).pixmap(16, 16).toImage();
-    CResources::PrefetchPictures();
-    const QIcon prefetchedIcon = CResources::Icon(128);
-    EXPECT_EQ(CResources::Bitmap(136).toImage(), bitmap);
-    EXPECT_EQ(prefetchedIcon.availableSizes(), CResources::Icon(128).availableSizes());
-    EXPECT_EQ(prefetchedIcon.pixmap(32, 32).toImage(), icon32);
-    EXPECT_EQ(prefetchedIcon.pixmap(16, 16).toImage(), icon16);
-    // Taken once: later calls read the files again, with the same result.
-    EXPECT_EQ(CResources::Bitmap(136).toImage(), bitmap);
-    // Dropped without being asked for: nothing is left waiting and reading still works.
-    CResources::PrefetchPictures();
-    CResources::DropPrefetchedPictures();
-    EXPECT_EQ(CResources::Bitmap(136).toImage(), bitmap);
-}
-
 }  // namespace
