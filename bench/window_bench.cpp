@@ -97,6 +97,16 @@ public:
         m_path = pattern;
         setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
     }
+    // Stores the window's placement as a window closed earlier leaves it: 840 x 480 at (40, 30),
+    // the bare dialog's size, so every round restores it and none rewrites the settings file.
+    void StorePlacement() const {
+        if (m_path.empty()) return;
+        std::filesystem::create_directories(m_path + "/Quorvelin");
+        std::FILE* f = std::fopen((m_path + "/Quorvelin/Kndrl.conf").c_str(), "w");
+        if (f == nullptr) return;
+        std::fputs("[General]\nLeft=40\nTop=30\nRight=880\nBottom=510\n", f);
+        std::fclose(f);
+    }
     ~PrivateConfigDir() {
         std::error_code ignored;
         if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
@@ -197,9 +207,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--scan") == 0) return RunScan(argv[2], argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Shared by all rounds: the first window stores its placement, the later ones restore it, as
-    // a window started again does.
     PrivateConfigDir config;
+    config.StorePlacement();
     std::vector<double> bare;
     std::vector<double> window;
     for (int round = 0; round < kRounds; ++round) {  // interleaved, so load hits both alike

@@ -44,6 +44,7 @@ CMainDlg::CMainDlg(QWidget* parent, bool startFirstScan)
       m_startFirstScan(startFirstScan) {}
 
 CMainDlg::~CMainDlg() {
+    FlushPlacementStore();
     m_bridge->Detach();
     if (m_list != nullptr) m_list->setModel(nullptr);
 }
@@ -157,13 +158,16 @@ void CMainDlg::LayoutControls() {
         if (w == nullptr) return;
 
     const QSize extra = frameGeometry().size() - size();
+    QRect frameNow = frameGeometry();
     if (!m_pendingFrame.isNull() && isVisible() && !extra.isNull()) {
         const QRect frame = m_pendingFrame;
         m_pendingFrame = QRect();
         resize(frame.size() - extra);
+        // The platform may report the new size later; what is stored is the size asked for.
+        frameNow.setSize(frame.size());
     }
     setMinimumSize(std::max(0, 400 - extra.width()), std::max(0, 350 - extra.height()));
-    if (!isMinimized()) CWindowPlacement::Store(frameGeometry());
+    if (!isMinimized()) QueuePlacementStore(frameNow);
 
     const int w = width();
     const int h = height();
@@ -186,13 +190,36 @@ void CMainDlg::resizeEvent(QResizeEvent* event) {
     LayoutControls();
 }
 
+// The frame is known once the window is shown; a restored rectangle still waiting for it is
+// applied then, or the window would grow by its frame at every start.
+void CMainDlg::showEvent(QShowEvent* event) {
+    CTemplateDialog::showEvent(event);
+    LayoutControls();
+}
+
 void CMainDlg::moveEvent(QMoveEvent* event) {
     CTemplateDialog::moveEvent(event);
     LayoutControls();
 }
 
+void CMainDlg::QueuePlacementStore(const QRect& frame) {
+    const bool queued = m_frameToStore.has_value();
+    m_frameToStore = frame;
+    if (!queued)
+        QMetaObject::invokeMethod(
+            this, [this] { FlushPlacementStore(); }, Qt::QueuedConnection);
+}
+
+void CMainDlg::FlushPlacementStore() {
+    if (!m_frameToStore) return;
+    const QRect frame = *m_frameToStore;
+    m_frameToStore.reset();
+    CWindowPlacement::Store(frame);
+}
+
 void CMainDlg::done(int result) {
     m_bridge->Detach();  // a running scan drops its calls from now on
+    FlushPlacementStore();
     CTemplateDialog::done(result);
 }
 

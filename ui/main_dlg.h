@@ -5,6 +5,7 @@
 // size and move. Ending it (Exit, Escape, Enter, close box) detaches the scan's sink.
 #include <QIcon>
 #include <memory>
+#include <optional>
 
 #include "discovery/discovery_scan.h"
 #include "ui/device_list.h"
@@ -63,6 +64,7 @@ protected:
     virtual void RunAboutBox();
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 #ifdef _WIN32
@@ -92,4 +94,10 @@ private:
     bool m_startFirstScan;
     // A restored frame rectangle still to be corrected once the frame size is known.
     QRect m_pendingFrame;
+    // The latest frame to store, written once the events of a move or resize have been handled,
+    // so the passing states of one change (a window being shown goes through several) write no
+    // file of their own.
+    void QueuePlacementStore(const QRect& frame);
+    void FlushPlacementStore();
+    std::optional<QRect> m_frameToStore;
 };

@@ -193,6 +193,7 @@ TEST_F(MainDlgTest, FirstStartRestoresNothingAndWritesEdgesAboveZero) {
     CMainDlg dlg(nullptr, false);
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.pos(), QPoint(0, 0));  // initial place; Qt centres the dialog when shown
+    QCoreApplication::processEvents();   // the placement is written once the layout is done
     QSettings key = Key();
     EXPECT_FALSE(key.contains("Left"));  // edge 0 is not written
     EXPECT_FALSE(key.contains("Top"));
@@ -231,17 +232,49 @@ TEST_F(MainDlgTest, StoredRectangleRestoredOnlyWhenWholeAndReachable) {
     }
 }
 
+TEST_F(MainDlgTest, ShownWindowKeepsTheStoredRectangleStartAfterStart) {
+    StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
+    for (int start = 0; start < 3; ++start) {
+        CMainDlg dlg(nullptr, false);
+        ASSERT_TRUE(dlg.Create());
+        dlg.show();
+        QCoreApplication::processEvents();
+        // The frame, not the client area, takes the stored size once the frame is known.
+        EXPECT_EQ(dlg.frameGeometry(), QRect(100, 50, 600, 500)) << "start " << start;
+        dlg.done(CTemplateDialog::kIdCancel);
+    }
+    EXPECT_EQ(CWindowPlacement::Load(), QRect(100, 50, 600, 500));
+}
+
 TEST_F(MainDlgTest, LeftOrTopAtOrBelowZeroKeepsTheOldValue) {
     StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
     CMainDlg dlg(nullptr, false);
     ASSERT_TRUE(dlg.Create());
     dlg.move(-8, 0);
     dlg.LayoutControls();
+    QCoreApplication::processEvents();
     QSettings key = Key();
     EXPECT_EQ(key.value("Left").toString(), "100");
     EXPECT_EQ(key.value("Top").toString(), "50");
     EXPECT_EQ(key.value("Right").toString(), QString::number(-8 + dlg.frameGeometry().width()));
     EXPECT_EQ(key.value("Bottom").toString(), QString::number(dlg.frameGeometry().height()));
+}
+
+TEST_F(MainDlgTest, ShowingAWindowWritesItsPlacementAtMostOnce) {
+    // A window shown goes through several passing frames; only where it settles is written.
+    StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
+    const QString path = Key().fileName();
+    const auto fileId = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t before = fileId();
+    CMainDlg dlg(nullptr, false);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    QCoreApplication::processEvents();
+    dlg.done(CTemplateDialog::kIdCancel);
+    EXPECT_EQ(fileId(), before);  // the restored rectangle was the one stored: nothing written
 }
 
 TEST_F(MainDlgTest, StoringAnUnchangedRectangleWritesNoFile) {
