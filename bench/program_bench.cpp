@@ -19,6 +19,7 @@
 namespace {
 
 constexpr long kRaisedRmem = 16L << 20;
+constexpr long kDefaultRmem = 212992;  // the kernel's default net.core.rmem_max
 const char kRmemMaxPath[] = "/proc/sys/net/core/rmem_max";
 
 long ReadRmemMax() {
@@ -116,13 +117,18 @@ int main(int argc, char** argv) {
     };
     const long rmemMax = ReadRmemMax();
     scanAll(" (rmem_max " + Mib(rmemMax) + ")");
-    // The scan asks for 8 MiB; the kernel grants min(request, rmem_max) doubled. As root, try
-    // again with the cap raised so that the request is granted, then put the old value back.
-    if (!options.devices.empty() && geteuid() == 0 && rmemMax >= 0 && rmemMax < kRaisedRmem &&
-        WriteRmemMax(kRaisedRmem)) {
-        std::cout << "note: net.core.rmem_max raised from " << rmemMax << " to " << kRaisedRmem
+    // The scan asks for 8 MiB; the kernel grants min(request, rmem_max) doubled. As root, scan
+    // again with the cap at the kernel's default (what a fresh machine has) and raised so that
+    // the request is granted, then put the old value back.
+    const std::pair<long, std::string> caps[] = {
+        {kDefaultRmem, " (rmem_max at the kernel default " + std::to_string(kDefaultRmem) + ")"},
+        {kRaisedRmem, " (rmem_max raised to " + Mib(kRaisedRmem) + ")"}};
+    for (const auto& [cap, label] : caps) {
+        if (options.devices.empty() || geteuid() != 0 || rmemMax < 0 || cap == rmemMax) continue;
+        if (!WriteRmemMax(cap)) continue;
+        std::cout << "note: net.core.rmem_max set from " << rmemMax << " to " << cap
                   << " for the next scans, then restored\n";
-        scanAll(" (rmem_max raised to " + Mib(kRaisedRmem) + ")");
+        scanAll(label);
         WriteRmemMax(rmemMax);
     }
     char directory[] = "/tmp/kandrel-bench-XXXXXX";

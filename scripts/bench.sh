@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (preset "bench", with the window) and runs them all on loopback; prints the
-# machine and one table. As root, the scan benchmark also runs with net.core.rmem_max raised to
-# 16 MiB and restores it afterwards (it says so). Usage: scripts/bench.sh [rounds]
+# machine and one table. As root, the scan benchmark also runs with net.core.rmem_max at the
+# kernel default (212992) and raised to 16 MiB, and restores it afterwards (it says so).
+# Usage: scripts/bench.sh [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-3}"
