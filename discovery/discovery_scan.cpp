@@ -77,17 +77,18 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         return;
     }
     platform::SetBroadcast(s, true);  // result not examined: the send reports what matters
-    if (platform::SendTo(s, request, static_cast<int>(REQUEST_SIZE),
-                         {endpoints.broadcast, endpoints.devicePort}) == platform::SOCKET_ERROR) {
-        SetFailure(ErrnoText("cannot send the request"));
-        return;
-    }
     // A reader thread takes the replies off the socket as they arrive and ends after the quiet
-    // second; this thread hands them to the list in the same order.
+    // second; this thread hands them to the list in the same order. It is ready before the
+    // request goes out, so the first replies find it reading.
     CReplyReader reader(kWaitingRepliesMax);
     if (!reader.Start(s)) {
         SetFailure("cannot start the reply reader");
         return;
+    }
+    if (platform::SendTo(s, request, static_cast<int>(REQUEST_SIZE),
+                         {endpoints.broadcast, endpoints.devicePort}) == platform::SOCKET_ERROR) {
+        SetFailure(ErrnoText("cannot send the request"));
+        return;  // the reader is stopped on the way out
     }
     while (!Aborted()) {
         std::unique_ptr<CReplyReader::Block> block = reader.Next();
