@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -87,19 +88,18 @@ bool CScanHarness::Run(int devices, int rounds, const std::string& label,
     const std::string sendFailures = devsim.Output();
     devsim.Stop();
     std::sort(seconds.begin(), seconds.end());
-    const std::string n = std::to_string(devices) + " devices, " + m_name + label;
-    const std::string of = "worst of " + std::to_string(rounds) + " scans";
-    figures->push_back(
-        {"scan " + n + ": replies lost", static_cast<double>(worstLost), "devices", of});
-    figures->push_back({"scan " + n + ": UDP receive-buffer drops",
-                        static_cast<double>(receiveDrops), "datagrams",
-                        "RcvbufErrors delta, all scans (namespace-wide)"});
-    figures->push_back({"scan " + n + ": UDP send-buffer drops", static_cast<double>(sendDrops),
-                        "datagrams", "SndbufErrors delta, all scans (namespace-wide)"});
-    figures->push_back({"scan " + n + ": run", seconds[seconds.size() / 2], "s",
-                        "median; includes the 1 s quiet wait that ends a scan"});
+    // One row a scan: the replies lost, where they went, and how long the scan ran.
+    char run[32];
+    std::snprintf(run, sizeof run, "%.2f", seconds[seconds.size() / 2]);
+    std::string note = "worst of " + std::to_string(rounds) + " scans; UDP receive-buffer drops " +
+                       std::to_string(receiveDrops) + ", send-buffer drops " +
+                       std::to_string(sendDrops) + " (all scans); run " + run +
+                       " s (median, with the 1 s quiet wait)";
     if (sendFailures.find("send failed") != std::string::npos) {
-        figures->back().note += "; simulator reported send failures";
+        note += "; simulator reported send failures";
     }
+    figures->push_back(
+        {"scan " + std::to_string(devices) + " devices, " + m_name + label + ": replies lost",
+         static_cast<double>(worstLost), "devices", note});
     return true;
 }

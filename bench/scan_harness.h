@@ -14,8 +14,8 @@ public:
     // a JSON array of objects with a "mac" member. `name` labels its figures.
     using Command = std::function<std::vector<std::string>(const std::string& port)>;
     CScanHarness(std::string devsimPath, std::string name, Command command);
-    // `rounds` scans of `devices` devices; appends lost replies, drops and the scan time, each
-    // name followed by `label`.
+    // `rounds` scans of `devices` devices; appends one figure, the replies lost in the worst
+    // scan, with the UDP drops and the scan time in its note, its name followed by `label`.
     bool Run(int devices, int rounds, const std::string& label, std::vector<BenchFigure>* figures,
              std::string* error);
 
