@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QMap>
 
+#include "ui/picture_reader.h"
+
 namespace {
 
 QMap<int, QString>& StringOverrides() {
@@ -28,11 +30,22 @@ QString CResources::String(int id) {
     return table.value(QString::number(id)).toString();
 }
 
-QIcon CResources::Icon(int id) { return QIcon(QStringLiteral(":/res/icon_%1.ico").arg(id)); }
-
-QPixmap CResources::Bitmap(int id) {
-    return QPixmap(QStringLiteral(":/res/bitmap_%1.bmp").arg(id));
+QIcon CResources::Icon(int id) {
+    const QString path = QStringLiteral(":/res/icon_%1.ico").arg(id);
+    const QList<QImage> images = picture_reader::ReadIco(ReadResource(path));
+    if (images.isEmpty()) return QIcon(path);  // not a kind of icon file read here: Qt reads it
+    QIcon icon;
+    for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
 }
+
+QImage CResources::BitmapImage(int id) {
+    const QString path = QStringLiteral(":/res/bitmap_%1.bmp").arg(id);
+    const QImage image = picture_reader::ReadBmp(ReadResource(path));
+    return image.isNull() ? QImage(path) : image;
+}
+
+QPixmap CResources::Bitmap(int id) { return QPixmap::fromImage(BitmapImage(id)); }
 
 QByteArray CResources::DialogTemplate(int id) {
     return ReadResource(QStringLiteral(":/res/dialogs/dialog_%1.json").arg(id));

@@ -4,6 +4,7 @@
 // A missing resource gives an empty result, never an error.
 #include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -14,6 +15,8 @@ public:
     // The icon with all its images (32 x 32 and 16 x 16 for icon 128).
     static QIcon Icon(int id);
     static QPixmap Bitmap(int id);
+    // The bitmap as read, a palette image for 8-bit files (no 32-bit copy).
+    static QImage BitmapImage(int id);
     // The raw text of a dialog template (JSON, see CDialogTemplate).
     static QByteArray DialogTemplate(int id);
 

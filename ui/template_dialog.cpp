@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "ui/picture_label.h"
 #include "ui/resources.h"
 
 CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent)
@@ -114,11 +115,7 @@ QWidget* CTemplateDialog::CreateControl(const DialogControl& c, QWidget* parent)
         l->setPixmap(CResources::Icon(c.resource).pixmap(32, 32));
         return l;
     }
-    if (c.kind == "bitmap") {
-        auto* l = new QLabel(parent);
-        l->setPixmap(CResources::Bitmap(c.resource));
-        return l;
-    }
+    if (c.kind == "bitmap") return new CPictureLabel(CResources::BitmapImage(c.resource), parent);
     return nullptr;
 }
 
