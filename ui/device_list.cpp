@@ -29,7 +29,8 @@ void CDeviceList::Init(QTableView* list, QPushButton* rescanButton) {
 void CDeviceList::SetupColumns() {
     if (m_pList == nullptr) return;
     m_table.SetupColumns();
-    m_pList->setModel(this);
+    // The view and its headers are set up before the model arrives, so the headers measure
+    // their sections once.
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);  // full-row select
     m_pList->setShowGrid(true);
     m_pList->setSortingEnabled(false);  // header clicks are the window's (left button only)
@@ -43,6 +44,7 @@ void CDeviceList::SetupColumns() {
     QHeaderView* rows = m_pList->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(m_pList->fontMetrics().height() + 4);
+    m_pList->setModel(this);
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
         m_pList->setColumnWidth(column, CDeviceTable::InitialWidth(column));
 }
