@@ -32,6 +32,12 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     }
     static QSettings Key() { return QSettings("Quorvelin", "Kndrl"); }
+    // The settings file's inode: a rewrite (new file renamed into place) changes it.
+    static ino_t SettingsFileId() {
+        struct stat info {};
+        const QByteArray path = QFile::encodeName(Key().fileName());
+        return ::stat(path.constData(), &info) == 0 ? info.st_ino : ino_t{0};
+    }
     static void StoreValues(const std::map<QString, QString>& values) {
         QSettings key = Key();
         for (const auto& [name, text] : values) key.setValue(name, text);
@@ -263,33 +269,24 @@ TEST_F(MainDlgTest, LeftOrTopAtOrBelowZeroKeepsTheOldValue) {
 TEST_F(MainDlgTest, ShowingAWindowWritesItsPlacementAtMostOnce) {
     // A window shown goes through several passing frames; only where it settles is written.
     StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
-    const QString path = Key().fileName();
-    const auto fileId = [&] {
-        struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t{0};
-    };
-    const ino_t before = fileId();
+    const ino_t before = SettingsFileId();
     CMainDlg dlg(nullptr, false);
     ASSERT_TRUE(dlg.Create());
     dlg.show();
     QCoreApplication::processEvents();
     dlg.done(CTemplateDialog::kIdCancel);
-    EXPECT_EQ(fileId(), before);  // the restored rectangle was the one stored: nothing written
+    EXPECT_EQ(SettingsFileId(),
+              before);  // the restored rectangle was the one stored: nothing written
 }
 
 TEST_F(MainDlgTest, StoringAnUnchangedRectangleWritesNoFile) {
-    const QString path = Key().fileName();
-    const auto fileId = [&] {
-        struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t{0};
-    };
     CWindowPlacement::Store(QRect(100, 50, 600, 500));
-    const ino_t first = fileId();
+    const ino_t first = SettingsFileId();
     ASSERT_NE(first, ino_t{0});
     CWindowPlacement::Store(QRect(100, 50, 600, 500));
-    EXPECT_EQ(fileId(), first);  // the settings file was not written again
+    EXPECT_EQ(SettingsFileId(), first);  // the settings file was not written again
     CWindowPlacement::Store(QRect(120, 50, 600, 500));
-    EXPECT_NE(fileId(), first);
+    EXPECT_NE(SettingsFileId(), first);
     EXPECT_EQ(CWindowPlacement::Load(), QRect(120, 50, 600, 500));
 }
 
