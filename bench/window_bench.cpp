@@ -36,7 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kDevices = 10000;
-constexpr int kRounds = 15;
+constexpr int kRounds = 31;
 
 long ResidentBytes() {
     long pages = 0;
@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         bare.push_back(b);
+        if (getenv("KDBG")) std::fprintf(stderr, "%.1f %.1f\n", b * 1000, w * 1000);
         window.push_back(w);
     }
     std::string memory;

@@ -1,5 +1,6 @@
 #include "ui/picture_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,19 +37,24 @@ QList<QRgb> Palette(const Bytes& b, qsizetype at, uint32_t count) {
 bool DecodeRle8(const Bytes& b, qsizetype p, QImage& image) {
     const int width = image.width();
     const int height = image.height();
-    int x = 0;
-    int row = 0;  // rows count from the bottom
-    const auto put = [&](uint32_t value) {
-        if (x < width && row < height)
-            image.scanLine(height - 1 - row)[x] = static_cast<uchar>(value);
-        ++x;
+    // One detach up front: scanLine() on a shared image checks for a copy at every call.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    qsizetype x = 0;
+    qsizetype row = 0;  // rows count from the bottom
+    // Pixels outside the picture are skipped, as a run that overshoots its line.
+    const auto fill = [&](uint32_t count, uint32_t value) {
+        if (row < height && x < width)
+            std::memset(bits + stride * (height - 1 - row) + x, static_cast<int>(value),
+                        static_cast<size_t>(std::min<qsizetype>(count, width - x)));
+        x += count;
     };
     while (b.Has(p, 2)) {
         const uint32_t count = b.U8(p);
         const uint32_t value = b.U8(p + 1);
         p += 2;
         if (count > 0) {
-            for (uint32_t i = 0; i < count; ++i) put(value);
+            fill(count, value);
             continue;
         }
         switch (value) {
@@ -60,13 +66,13 @@ bool DecodeRle8(const Bytes& b, qsizetype p, QImage& image) {
                 return true;
             case 2:  // move right and up
                 if (!b.Has(p, 2)) return false;
-                x += static_cast<int>(b.U8(p));
-                row += static_cast<int>(b.U8(p + 1));
+                x += b.U8(p);
+                row += b.U8(p + 1);
                 p += 2;
                 break;
             default:  // `value` literal pixels, padded to an even count
                 if (!b.Has(p, value)) return false;
-                for (uint32_t i = 0; i < value; ++i) put(b.U8(p + i));
+                for (uint32_t i = 0; i < value; ++i) fill(1, b.U8(p + i));
                 p += value + (value & 1);
                 break;
         }

@@ -103,6 +103,20 @@ TEST(PictureReader, Rle8EscapesRunsAndLiterals) {
     EXPECT_EQ(image.color(1), qRgb(255, 0, 0));
 }
 
+TEST(PictureReader, Rle8RunsPastTheEdgesAreClipped) {
+    // Bottom row: a run of 6 red on a 4-wide line; end of line. Middle row: one red at x 0, then a
+    // move of (0, 5) far above the top and a run of 3 red that lands nowhere; end of picture.
+    const QImage image =
+        picture_reader::ReadBmp(Rle8Bmp({6, 1, 0, 0, 1, 1, 0, 2, 0, 5, 3, 1, 0, 1}));
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.size(), QSize(4, 3));
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(image.pixelIndex(x, 2), 1) << x;               // the run fills its line only
+        EXPECT_EQ(image.pixelIndex(x, 1), x == 0 ? 1 : 0) << x;  // nothing spills into the next
+        EXPECT_EQ(image.pixelIndex(x, 0), 0) << x;               // nothing from beyond the top
+    }
+}
+
 TEST(PictureReader, DamagedOrOtherFilesGiveNothing) {
     const QByteArray bmp = ReadFile(":/res/bitmap_136.bmp");
     const QByteArray ico = ReadFile(":/res/icon_128.ico");
