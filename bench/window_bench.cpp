@@ -220,7 +220,6 @@ int main(int argc, char** argv) {
             return 1;
         }
         bare.push_back(b);
-        if (getenv("KDBG")) std::fprintf(stderr, "%.1f %.1f\n", b * 1000, w * 1000);
         window.push_back(w);
     }
     std::string memory;
