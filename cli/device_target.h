@@ -1,0 +1,28 @@
+#pragma once
+// The DEVICE argument of a command: a MAC text (six hexadecimal pairs joined by ':' or '-', any
+// case) or a dotted IPv4 address, and the search for its row in a scan's table.
+#include <cstdint>
+#include <string>
+
+#include "discovery/device_table.h"
+
+class CDeviceTarget {
+public:
+    // false with a one-line reason when `text` is neither a MAC nor an IP address.
+    bool Parse(const std::string& text, std::string* error);
+
+    const std::string& Text() const { return m_text; }
+    bool ByIp() const { return m_byIp; }
+    // The MAC as the list shows it ("02:00:00:00:00:AB"); empty when the target is an address.
+    const std::string& MacText() const { return m_mac; }
+    // True when the record is the one this target names.
+    bool Matches(const CDeviceInfo& device) const;
+    // The first row that matches, or -1.
+    int FindRow(const CDeviceTable& table) const;
+
+private:
+    std::string m_text;
+    std::string m_mac;
+    uint32_t m_ip = 0;
+    bool m_byIp = false;
+};
