@@ -10,6 +10,7 @@
 #include "cli/scan_command.h"
 #include "cli/transfer_command.h"
 #include "platform/socket_layer.h"
+#include "platform/temp_file_registry.h"
 #include "platform/worker_thread.h"
 
 namespace {
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
+    // Ended during a save, the process removes the save's unfinished file first.
+    platform::CTempFileRegistry::RemoveOnSignals();
     if (platform::CSocketLayer::Startup() != 1) {
         std::cerr << "kandrel-cli: the socket layer could not be started\n";
         return 1;

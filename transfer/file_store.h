@@ -1,7 +1,7 @@
 #pragma once
 // Whole-file reads and writes for the transfer jobs, each step logged. LoadFile reads a file into
-// one new buffer; SaveFile replaces a file with the data only once all of it is written and
-// flushed, so a failed save leaves the earlier file as it was and no partial file behind.
+// one new buffer; SaveFile writes one through platform::CSaveFile, which replaces a plain file
+// only once all the data are written and flushed, so a failed save leaves it as it was.
 #include <cstdint>
 #include <memory>
 #include <string>
