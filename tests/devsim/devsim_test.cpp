@@ -154,6 +154,7 @@ TEST(SimDeviceSetTest, ConfigureNeedsTheRightPassword) {
     EXPECT_EQ(set.Configure(other, "secret", 1, 2, 3),
               CSimDeviceSet::ConfigureResult::NoSuchDevice);
     EXPECT_EQ(set.Configure(mac, "wrong", 1, 2, 3), CSimDeviceSet::ConfigureResult::WrongPassword);
+    EXPECT_EQ(set.Configure(mac, "", 1, 2, 3), CSimDeviceSet::ConfigureResult::WrongPassword);
     ASSERT_TRUE(set.FindByIp(0x7F000007u).has_value());
     EXPECT_EQ(set.Configure(mac, "secret", 0x7F000009u, 0xFF000000u, 0x7F000001u),
               CSimDeviceSet::ConfigureResult::Applied);
@@ -224,13 +225,17 @@ TEST(SimUdpResponderTest, AnswersFromEachDevicesOwnAddressAndAppliesConfigure) {
     for (const Datagram& reply : replies) senders.insert(reply.from);
     EXPECT_EQ(senders, (std::multiset<uint32_t>{0x7F000007u, 0x7F000008u, 0x7F000008u}));
 
-    replies = Exchange(responder.Port(), ConfigureRequest("wrong", "127.0.0.9"), 500);
-    ASSERT_EQ(replies.size(), 3u);
-    for (const Datagram& reply : replies) {
-        const bool target = reply.data[9] == 0xAB;
-        EXPECT_EQ(std::string(Text(reply.data, 138, 4).c_str()), target ? "101" : "0");
+    // A wrong and an empty password are both refused by a device that has a password.
+    for (const char* password : {"wrong", ""}) {
+        SCOPED_TRACE(password);
+        replies = Exchange(responder.Port(), ConfigureRequest(password, "127.0.0.9"), 500);
+        ASSERT_EQ(replies.size(), 3u);
+        for (const Datagram& reply : replies) {
+            const bool target = reply.data[9] == 0xAB;
+            EXPECT_EQ(std::string(Text(reply.data, 138, 4).c_str()), target ? "101" : "0");
+        }
+        EXPECT_TRUE(set.FindByIp(0x7F000007u).has_value());
     }
-    EXPECT_TRUE(set.FindByIp(0x7F000007u).has_value());
 
     replies = Exchange(responder.Port(), ConfigureRequest("secret", "127.0.0.9"), 500);
     ASSERT_EQ(replies.size(), 3u);
@@ -241,7 +246,7 @@ TEST(SimUdpResponderTest, AnswersFromEachDevicesOwnAddressAndAppliesConfigure) {
     }
     EXPECT_TRUE(movedSeen);
     responder.Stop();
-    EXPECT_EQ(responder.Requests().size(), 3u);
+    EXPECT_EQ(responder.Requests().size(), 4u);
     std::lock_guard lock(eventsMutex);
     EXPECT_NE(std::find(events.begin(), events.end(),
                         "configure refused mac=02:00:00:00:00:AB wrong password"),

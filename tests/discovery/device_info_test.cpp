@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -225,10 +226,17 @@ TEST(DeviceInfo, VersionFieldRunsOnIntoFollowingBytesUntilNul) {
 }
 
 TEST(DeviceInfo, CopiesAreIndependentRecords) {
-    const CDeviceInfo original = Make(ReplyBuilder().Mac({1, 2, 3, 4, 5, 6}).Version("x"));
-    const CDeviceInfo copy = original;
+    auto original = std::make_unique<CDeviceInfo>(
+        Make(ReplyBuilder().Mac({1, 2, 3, 4, 5, 6}).Version("x").DhcpName("cam")));
+    const CDeviceInfo copy = *original;
+    // Overwriting and then destroying the original leaves the copy as it was made.
+    *original = Make(ReplyBuilder().Mac({9, 9, 9, 9, 9, 9}).Version("y"), 0x0A000001);
+    EXPECT_EQ(original->GetVersion(), "y");
+    original.reset();
     EXPECT_EQ(copy.GetMacText(), "01:02:03:04:05:06");
     EXPECT_EQ(copy.GetVersion(), "x");
+    EXPECT_EQ(copy.GetDhcpName(), "cam");
+    EXPECT_EQ(copy.GetIp(), kIp192_168_1_20);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // can play a closed window, and an in-process simulator whose endpoints the scan is pointed at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -32,6 +33,7 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_calls.push_back("add");
+            m_changed.notify_all();
             if (!m_alive) return false;  // a closed window drops the record
             m_table.AddDevice(std::move(device));
             hook = m_onAdd;
@@ -53,6 +55,14 @@ public:
         return m_ended.wait_for(lock, timeout,
                                 [this] { return !m_calls.empty() && m_calls.back() == "enable1"; });
     }
+    // Waits (bounded) until the scan has made `call` at least once.
+    bool WaitForCall(const std::string& call,
+                     std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, timeout, [&] {
+            return std::find(m_calls.begin(), m_calls.end(), call) != m_calls.end();
+        });
+    }
     std::vector<std::string> Calls() {
         std::lock_guard lock(m_mutex);
         return m_calls;
@@ -71,6 +81,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_ended;
+    std::condition_variable m_changed;
     std::vector<std::string> m_calls;
     CDeviceTable m_table;
     bool m_alive = true;

@@ -135,20 +135,34 @@ TEST_F(ScanTest, ShortRepliesCountAndAnOverLongDatagramIsSkipped) {
 }
 
 TEST_F(ScanTest, SecondStartDuringAScanChangesNothingAndItsSettingsAreNotSent) {
-    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.2")});
-    auto first = std::make_shared<ScanRecordingSink>();
-    auto second = std::make_shared<ScanRecordingSink>();
-    NetConfigBlock block{};
-    block.mac[5] = 1;
-    m_scan.Start(first);
-    m_scan.Start(second, &block);
-    ASSERT_TRUE(first->WaitUntilEnded());
-    EXPECT_EQ(first->Calls(), (Calls{"enable0", "clear", "add", "enable1"}));
-    EXPECT_TRUE(second->Calls().empty());
-    const auto requests = sim.Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    ASSERT_EQ(requests[0].size(), REQUEST_SIZE);
-    for (size_t i = 24; i < REQUEST_SIZE; ++i) ASSERT_EQ(requests[0][i], 0) << "byte " << i;
+    // Before the scan thread has run, and while the scan waits for its second device's reply.
+    struct Case {
+        const char* name;
+        bool waitForFirstRow;
+    };
+    for (const Case& c : {Case{"before the thread runs", false}, Case{"while waiting", true}}) {
+        SCOPED_TRACE(c.name);
+        SimDevice late = LoopbackDevice(2, "127.0.0.3");
+        late.reply.delayMs = 600;
+        LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.2"), late});
+        auto first = std::make_shared<ScanRecordingSink>();
+        auto second = std::make_shared<ScanRecordingSink>();
+        NetConfigBlock block{};
+        block.mac[5] = 1;
+        m_scan.Start(first);
+        if (c.waitForFirstRow) {
+            ASSERT_TRUE(first->WaitForCall("add"));
+        }
+        m_scan.Start(second, &block);
+        ASSERT_TRUE(first->WaitUntilEnded());
+        EXPECT_EQ(first->Calls(), (Calls{"enable0", "clear", "add", "add", "enable1"}));
+        EXPECT_TRUE(second->Calls().empty());
+        const auto requests = sim.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        ASSERT_EQ(requests[0].size(), REQUEST_SIZE);
+        for (size_t i = 24; i < REQUEST_SIZE; ++i) ASSERT_EQ(requests[0][i], 0) << "byte " << i;
+        EXPECT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::seconds(30)));
+    }
 }
 
 TEST_F(ScanTest, LocalPortHeldByAnotherSocketEndsTheScanAtOnceWithAnEmptyList) {

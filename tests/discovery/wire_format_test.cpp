@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -94,7 +95,18 @@ TEST(BuildRequest, PasswordWithoutNulInItsFieldStopsAt99Characters) {
     EXPECT_EQ(r[123], 0);
 }
 
-TEST(BuildRequest, NullBufferIsIgnored) { BuildRequest(nullptr, nullptr); }
+TEST(BuildRequestDeathTest, NullBufferWritesNothingAndReturns) {
+    NetConfigBlock block{};
+    std::memcpy(block.password, "pw", 3);
+    // Run apart from the test process: a write through the null buffer would end it by a signal.
+    EXPECT_EXIT(
+        {
+            BuildRequest(nullptr, nullptr);
+            BuildRequest(&block, nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(IsReply, NeedsTheFourTagBytes) {
     const uint8_t reply[] = {'M', 'A', 'C', ':'};

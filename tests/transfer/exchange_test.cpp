@@ -181,6 +181,22 @@ TEST_F(ExchangeTest, FirmwareFlashingStartedTriplesTheWait) {
                                       "Status reply: Flashing ready!", "System rebooting..."}));
 }
 
+TEST_F(ExchangeTest, FirmwareTimeoutsCountOnlyInARow) {
+    // One missed wait, "flashing started" (wait now 3 s), two more missed waits, then ready:
+    // three misses in all, but never three in a row, so the upload succeeds.
+    FirmwarePeerResult got;
+    LoopbackPeer peer(FirmwarePeer(&got, {{Le32(8), 1500}, {Le32(9), 7500}}, false));
+    platform::SOCKET s = Connect(peer);
+    const uint8_t image[4] = {};
+    CFirmwareUpload upload(&log);
+    EXPECT_EQ(upload.Upload(s, session, image, 4), 1);
+    session.CloseSocket(s);
+    EXPECT_EQ(ExchangeLines(),
+              (Lines{"Uploading...", "Unexpectrd antwort", "Status reply: Flashing started!",
+                     "Unexpectrd antwort", "Unexpectrd antwort", "Status reply: Flashing ready!",
+                     "System rebooting..."}));
+}
+
 // ---- configuration ----
 
 struct ConfigReply {

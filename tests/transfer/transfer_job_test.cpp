@@ -212,14 +212,15 @@ TEST_F(TransferJobTest, ConfigDownloadOfEmptyConfigurationCreatesEmptyFile) {
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
+// The device at 127.0.0.1 is listed as "<UNCONFIGURED>", but the log names its address.
 TEST_F(TransferJobTest, ConfigUploadIsAnEmptyConnection) {
-    StartDevices({{"127.0.0.5", "{}"}});
+    StartDevices({{"127.0.0.1", "{}"}});
     const std::string path = dir.File("up.cfg");
     WriteBytes(path, PatternBytes(64, 5));
-    const Lines lines = Run(0x7F000005, TRANSFER_CONFIG_UPLOAD, path);
-    Lines expected = Header("Upload Configuration!", "127.0.0.5");
+    const Lines lines = Run(0x7F000001, TRANSFER_CONFIG_UPLOAD, path);
+    Lines expected = Header("Upload Configuration!", "127.0.0.1");
     const Lines rest{"Opening  file '" + path + "'.", "Reading file data.", "Closing file.",
-                     "Connecting to  127.0.0.5", "Connected!"};
+                     "Connecting to  127.0.0.1", "Connected!"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(lastResult, 1);
