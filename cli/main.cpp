@@ -12,6 +12,7 @@
 #include "platform/socket_layer.h"
 #include "platform/temp_file_registry.h"
 #include "platform/worker_thread.h"
+#include "version/kandrel_version.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ const char kUsage[] =
     "  firmware-upload  send a firmware image to a device\n"
     "  config-download  save a device's configuration to a file\n"
     "  config-upload    send a configuration file to a device\n"
-    "every command takes --broadcast ADDRESS, --port N, --local-port N and --help\n";
+    "every command takes --broadcast ADDRESS, --port N, --local-port N and --help\n"
+    "kandrel-cli --version prints the program's name and version\n";
 
 int Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "scan") return RunScanCommand(args, std::cout, std::cerr);
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
     }
     if (all.front() == "--help" || all.front() == "-h" || all.front() == "help") {
         std::cout << kUsage;
+        return 0;
+    }
+    if (all.front() == "--version") {
+        std::cout << "kandrel-cli " << kandrel::kVersion << "\n";
         return 0;
     }
     // Ended during a save, the process removes the save's unfinished file first.

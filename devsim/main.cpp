@@ -13,6 +13,7 @@
 #include "devsim/device_simulator.h"
 #include "devsim/sim_device_parser.h"
 #include "devsim/sim_protocol.h"
+#include "version/kandrel_version.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ const char kUsage[] =
     "  --bind ADDRESS     local address to listen on (0.0.0.0)\n"
     "  --port N           UDP and TCP port (1532; 0 for any free one)\n"
     "  --duration SECONDS stop after this many seconds (default: run until a signal)\n"
+    "  --help             print this text\n"
+    "  --version          print the program's name and version\n"
     "TCP transfers: a device's optional JSON \"transfer\" object sets statuses (numbers, or\n"
     "  {status|bytes:\"00000009\",delay_ms}; default [2,8,9]), close_instead_of_status,\n"
     "  store_dir (received images go to DIR/firmware-<ip>.bin), config_text, config_hex,\n"
@@ -45,6 +48,7 @@ struct Options {
     int generate = 0;
     uint32_t firstIp = 0x7F010001u;  // 127.1.0.1
     bool help = false;
+    bool version = false;
 };
 
 bool ReadFile(const std::string& path, std::string* text) {
@@ -70,6 +74,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h") {
             options->help = true;
+            return true;
+        }
+        if (name == "--version") {
+            options->version = true;
             return true;
         }
         if (i + 1 >= argc) {
@@ -117,6 +125,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "kandrel-devsim " << kandrel::kVersion << "\n";
         return 0;
     }
     const auto generated = CSimDeviceParser::Generate(options.generate, options.firstIp);

@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """Draws the tool's own pictures: banner 136 (2000 x 85, 8 bits per pixel, RLE8) and icon 128
-(32 x 32 and 16 x 16, 16 colours). Run once; the outputs are committed beside this script."""
+(32 x 32 and 16 x 16, 16 colours). Run once; the outputs are committed beside this script.
+
+With --hicolor OUTDIR NAME it draws the same icon as PNG files for the desktop's icon theme
+instead: OUTDIR/<N>x<N>/apps/NAME.png for every size in HICOLOR_SIZES (the build does this)."""
 import math
+import os
 import struct
+import sys
+import zlib
 
 FONT = {  # 5 x 7 capitals for the banner title
     "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
@@ -131,7 +137,40 @@ def icon():
     return out
 
 
+HICOLOR_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def icon_png(size):
+    """The icon drawn at `size` pixels as an 8-bit RGBA PNG; transparent where the icon is."""
+    rows = bytearray()
+    for line in icon_image(size):
+        rows.append(0)  # filter type None
+        for v in line:
+            rows += bytes((0, 0, 0, 0)) if v < 0 else bytes(ICON_PALETTE[v] + (255,))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def write_hicolor(outdir, name):
+    for size in HICOLOR_SIZES:
+        folder = os.path.join(outdir, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name + ".png"), "wb") as f:
+            f.write(icon_png(size))
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--hicolor":
+        write_hicolor(sys.argv[2], sys.argv[3])
+        sys.exit(0)
+    if len(sys.argv) != 1:
+        sys.exit("usage: make_pictures.py [--hicolor OUTDIR NAME]")
     with open("bitmap_136.bmp", "wb") as f:
         f.write(banner())
     with open("icon_128.ico", "wb") as f:

@@ -1,12 +1,54 @@
-// kandrel: the window front end. Options: --broadcast ADDRESS, --port N, --local-port N.
+// kandrel: the window front end. Options: --broadcast ADDRESS, --port N, --local-port N,
+// --help and --version (the last two answered before Qt starts, so they need no display).
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/endpoints.h"
 #include "ui/device_tool_app.h"
+#include "version/kandrel_version.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kandrel [--broadcast ADDRESS] [--port N] [--local-port N]\n"
+    "Finds the network video servers that answer a discovery broadcast and gives them their\n"
+    "network settings.\n"
+    "  --broadcast ADDRESS  where discovery and configure requests go (255.255.255.255)\n"
+    "  --port N             the devices' UDP and TCP port (1532)\n"
+    "  --local-port N       the tool's own UDP port (1532; 0 for any free one)\n"
+    "  --help               print this text\n"
+    "  --version            print the program's name and version\n"
+    "Qt's own options such as -platform NAME are taken as well.\n";
+
+enum class EarlyAnswer { None, Help, Version };
+
+// --help or --version anywhere among the options (not as the value of an endpoint option).
+EarlyAnswer FindEarlyAnswer(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            return EarlyAnswer::Help;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) return EarlyAnswer::Version;
+        if (platform::CEndpoints::IsEndpointOption(argv[i])) ++i;
+    }
+    return EarlyAnswer::None;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    switch (FindEarlyAnswer(argc, argv)) {
+        case EarlyAnswer::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case EarlyAnswer::Version:
+            std::printf("kandrel %s\n", kandrel::kVersion);
+            return 0;
+        case EarlyAnswer::None:
+            break;
+    }
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
