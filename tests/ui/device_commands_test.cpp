@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DoubleClickTest,
     ::testing::Values(DoubleClickCase{"loopback", Ip(127, 0, 0, 1), 1, {}},
                       DoubleClickCase{"lan", Ip(192, 168, 1, 20), 0, {"http://192.168.1.20/"}},
-                      DoubleClickCase{"loopback_net", Ip(127, 0, 0, 2), 0, {"http://127.0.0.2/"}}),
+                      DoubleClickCase{"loopback_net", Ip(127, 0, 0, 2), 0, {"http://127.0.0.2/"}},
+                      // Also listed as "<UNCONFIGURED>", but only 127.0.0.1 opens the dialog.
+                      DoubleClickCase{"zero_address", 0, 0, {"http://0.0.0.0/"}}),
     [](const ::testing::TestParamInfo<DoubleClickCase>& param) {
         return std::string(param.param.name);
     });

@@ -191,6 +191,21 @@ TEST_F(DeviceListTest, WidthsGrowToTheMeasuredTextAndClearResetsThem) {
     for (int c = 1; c < 8; ++c) EXPECT_EQ(view->columnWidth(c), 60) << c;
 }
 
+TEST_F(DeviceListTest, EveryFittedColumnGrowsToItsWidestText) {
+    Add({.ip = Ip(222, 222, 222, 222),
+         .mac = Mac(0xDD, 0xDD),
+         .dhcpName = "WWWWWWWWWW",
+         .version = "WWWWWWWWWW",
+         .netmask = Ip(255, 255, 255, 248),
+         .gateway = Ip(222, 222, 222, 208),
+         .time = "946684799"});
+    for (int c = 1; c < 8; ++c) {
+        const QString text = list.data(list.index(0, c)).toString();
+        ASSERT_GT(list.TextWidth(text), 60) << c << " " << text.toStdString();
+        EXPECT_EQ(view->columnWidth(c), list.TextWidth(text)) << c << " " << text.toStdString();
+    }
+}
+
 TEST_F(DeviceListTest, EmptyListSortOnlyChangesTheState) {
     list.SortByColumn(5);
     EXPECT_EQ(list.SortColumn(), 5);

@@ -83,19 +83,19 @@ TEST_F(MainDlgTest, SelectionRuleEnablesTheCommands) {
         std::vector<int> rows;
         bool show, configure, transfers;
     };
-    // Rows in IP order: 0 = 10.0.0.1, 1 = 10.0.0.2 (fourth MAC byte 0x04), 2 = 127.0.0.1,
-    // 3 = 127.0.0.1 with fourth MAC byte 0x04 (listed after 2, same address).
+    // Rows in IP order: 0 = 0.0.0.0 (shown as "<UNCONFIGURED>" too, but only 127.0.0.1 hides
+    // Show), 1 = 10.0.0.1, 2 = 10.0.0.2 (fourth MAC byte 0x04), 3 = 127.0.0.1, 4 = 127.0.0.1
+    // with fourth MAC byte 0x04 (listed after 3, same address).
     const Case cases[] = {
-        {"none", {}, false, false, false},
-        {"one", {0}, true, true, false},
-        {"fourth byte 0x04", {1}, true, true, true},
-        {"loopback", {2}, false, true, false},
-        {"loopback with 0x04", {3}, false, true, true},
-        {"two", {0, 1}, false, false, false},
+        {"none", {}, false, false, false},     {"zero address", {0}, true, true, false},
+        {"one", {1}, true, true, false},       {"fourth byte 0x04", {2}, true, true, true},
+        {"loopback", {3}, false, true, false}, {"loopback with 0x04", {4}, false, true, true},
+        {"two", {1, 2}, false, false, false},
     };
     for (const Case& c : cases) {
         CMainDlg dlg(nullptr, false);
         ASSERT_TRUE(dlg.Create());
+        dlg.DeviceList().AddDevice(TestDevice{.ip = 0, .mac = Mac(5)}.Make());
         dlg.DeviceList().AddDevice(TestDevice{.ip = Ip(10, 0, 0, 1), .mac = Mac(1)}.Make());
         dlg.DeviceList().AddDevice(TestDevice{.ip = Ip(10, 0, 0, 2), .mac = Mac(2, 0x04)}.Make());
         dlg.DeviceList().AddDevice(TestDevice{.ip = Ip(127, 0, 0, 1), .mac = Mac(3)}.Make());

@@ -15,11 +15,13 @@ struct TestDevice {
     std::string status = "0";
     uint32_t netmask = 0xFFFFFF00;
     uint32_t gateway = 0;
+    std::string time;  // seconds since 1970 as the device sends them; empty: none
 
     std::unique_ptr<CDeviceInfo> Make() const {
         ReplyBuilder reply;
         reply.Mac(mac).Version(version).Status(status).Netmask(netmask).Gateway(gateway);
         if (!dhcpName.empty()) reply.DhcpName(dhcpName);
+        if (!time.empty()) reply.Time(time);
         const auto buffer = reply.Buffer();
         return std::make_unique<CDeviceInfo>(ip, buffer.data(), reply.Size());
     }
