@@ -80,10 +80,10 @@ grep -q '^net.core.rmem_max *= *[0-9]' "$example" 2>/dev/null && pass "sysctl ex
     fail "installing changed the kernel's settings or wrote under /etc"
 
 # lintian: no error; warnings are listed.
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 && lintian_ok=1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 && lintian_ok=1 ||
     lintian_ok=0
 echo "lintian tags:"
-sed 's/^/    /' "$work/lintian"
+grep -v "running with root privileges" "$work/lintian" | sed 's/^/    /' || true
 if [ "$lintian_ok" = 1 ] && ! grep -q '^E:' "$work/lintian"; then
     pass "lintian: no error ($(grep -c '^W:' "$work/lintian" || true) warnings)"
 else
