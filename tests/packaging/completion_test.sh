@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# What the bash completion offers for a command line, one row per case:
+#   name | words on the line (the last one being completed) | the offers, in order
+# bash-completion's own helpers are replaced by small stand-ins: _init_completion splits the
+# line as bash would, _filedir offers the word FILES (and its extension filter, if any).
+set -uo pipefail
+dir=$1
+
+_init_completion() {
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+}
+_filedir() { COMPREPLY=("FILES${1:+:$1}"); }
+complete() { :; }
+# shellcheck source=/dev/null
+source "$dir/kandrel-cli"
+# shellcheck source=/dev/null
+source "$dir/kandrel-devsim"
+
+rows=(
+    "CliCommands|kandrel-cli ''|scan configure firmware-upload config-download config-upload --help --version"
+    "CliCommandPrefix|kandrel-cli con|configure config-download config-upload"
+    "CliScanOptions|kandrel-cli scan --|--format --broadcast --port --local-port --help"
+    "CliConfigureOptions|kandrel-cli configure 02:00:00:00:00:01 --|--ip --netmask --gateway --format --broadcast --port --local-port --help"
+    "CliTransferOptions|kandrel-cli firmware-upload --|--broadcast --port --local-port --help"
+    "CliFormatValues|kandrel-cli scan --format ''|table csv json"
+    "CliNoFileAsPortValue|kandrel-cli config-download --port ''|"
+    "CliNoFileAsBroadcastValue|kandrel-cli firmware-upload --broadcast ''|"
+    "CliFileForTransfer|kandrel-cli config-download 02:00:00:00:00:01 ''|FILES"
+    "CliNoFileForScan|kandrel-cli scan ''|"
+    "CliUnknownCommand|kandrel-cli bogus --|"
+    "DevsimOptions|kandrel-devsim --|--device --config --generate --first-ip --bind --port --duration --help --version"
+    "DevsimOptionPrefix|kandrel-devsim --d|--device --duration"
+    "DevsimConfigFile|kandrel-devsim --config ''|FILES:json"
+    "DevsimNoValueForPort|kandrel-devsim --port ''|"
+)
+
+failures=0
+for row in "${rows[@]}"; do
+    IFS='|' read -r name line expected <<<"$row"
+    eval "COMP_WORDS=($line)"
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    case ${COMP_WORDS[0]} in
+        kandrel-cli) _kandrel_cli ;;
+        kandrel-devsim) _kandrel_devsim ;;
+    esac
+    got="${COMPREPLY[*]}"
+    if [ "$got" != "$expected" ]; then
+        echo "FAIL $name: [$line] offered '$got', expected '$expected'"
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+done
+[ "$failures" -eq 0 ]
