@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it on this machine with apt-get, checks what it installed
 # (versions, manual pages, desktop entry, metainfo, icons, lintian), scans the simulator on
-# loopback with the installed programs, then purges the package and checks that none of its
+# loopback with the installed programs, then removes the package and checks that none of its
 # files is left behind. Run as root, after the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -114,9 +114,9 @@ kill "$sim_pid" 2>/dev/null || true
 wait "$sim_pid" 2>/dev/null || true
 sim_pid=
 
-# Purge, then nothing of the package may be left: no file, and no folder that only it made.
-purge
-pass "apt-get purge kandrel"
+# Remove, then nothing of the package may be left: no file, and no folder that only it made.
+"${apt[@]}" remove kandrel >/dev/null
+pass "apt-get remove kandrel"
 while read -r mode path; do
     path=${path%/}
     [ -n "$path" ] || continue
@@ -130,6 +130,10 @@ while read -r mode path; do
 done <"$work/contents"
 [ ! -e /usr/share/doc/kandrel ] && pass "nothing of the package is left" ||
     fail "/usr/share/doc/kandrel is left behind"
+# It has no configuration files, so nothing is kept for a purge either.
+dpkg-query -W -f='${Status}' kandrel 2>/dev/null | grep -q "not-installed" ||
+    ! dpkg-query -W kandrel >/dev/null 2>&1 && pass "dpkg keeps no trace of kandrel" ||
+    fail "dpkg still lists kandrel: $(dpkg-query -W -f='${Status}' kandrel)"
 
 if [ "$failures" -gt 0 ]; then
     echo "test-package.sh: $failures check(s) failed" >&2
