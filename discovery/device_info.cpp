@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kWrongPasswordStatus = 101;
-
 // A text field: its bytes up to the first NUL (at most `size`), one trailing '#' removed.
 std::string ReadHashField(const uint8_t* field, size_t size) {
     const auto* begin = reinterpret_cast<const char*>(field);

@@ -9,6 +9,9 @@
 
 class CDeviceInfo {
 public:
+    // The status of a reply to a configure request whose password the device refused.
+    static constexpr int32_t kWrongPasswordStatus = 101;
+
     // `senderIp` is the reply's source address in host order; `buffer` holds the received
     // datagram followed by zeros; `received` is how many bytes of it came from the device
     // (nothing is read beyond it or beyond REPLY_BUFFER_SIZE).

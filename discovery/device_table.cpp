@@ -34,54 +34,87 @@ void CDeviceTable::SetupColumns() {
 void CDeviceTable::Clear() {
     m_rows.clear();
     m_byMac.clear();
+    m_warnedMacs.clear();
     m_ipOrdered = true;
 }
 
 CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> device) {
     AddResult result;
     if (!device) return result;
-
     // Replacement: at most one earlier row carries the same MAC text.
-    const std::string macText = device->GetMacText();
-    if (auto found = m_byMac.find(macText); found != m_byMac.end()) {
-        result.removedRow = RowOf(found->second);
-        if (result.removedRow >= 0) m_rows.erase(static_cast<size_t>(result.removedRow));
+    result.removedRow = RowOfMac(device->GetMacText());
+    if (result.removedRow >= 0) RemoveRow(result.removedRow);
+    const CDeviceInfo* added = device.get();
+    PlaceDevice(std::move(device));
+    FillCells(added);
+    result.resorted = !m_ipOrdered;
+    RestoreIpOrder();
+    result.insertedRow = RowOf(added);
+    return result;
+}
+
+int CDeviceTable::RowOfMac(const std::string& macText) const {
+    const auto found = m_byMac.find(macText);
+    return found == m_byMac.end() ? -1 : RowOf(found->second);
+}
+
+void CDeviceTable::RemoveRow(int row) {
+    if (row < 0 || row >= RowCount()) return;
+    const CDeviceInfo* device = m_rows[static_cast<size_t>(row)]->device.get();
+    if (const auto found = m_byMac.find(device->GetMacText());
+        found != m_byMac.end() && found->second == device)
         m_byMac.erase(found);
-    }
+    m_rows.erase(static_cast<size_t>(row));
+}
 
-    // The texts, asked in this order; the status text may show the "Wrong Password" box.
-    auto row = std::make_unique<Row>();
-    row->statusText = device->GetStatusText();
-    row->cells[kColumnIp] = device->GetIpText();
-    row->cells[kColumnDhcpName] = device->GetDhcpName();
-    row->cells[kColumnMac] = device->GetMacText();
-    row->cells[kColumnVersion] = device->GetVersion();
-    row->cells[kColumnTime] = device->GetTimeText();
-    row->cells[kColumnNetmask] = device->GetNetmaskText();
-    row->cells[kColumnGateway] = device->GetGatewayText();
-    row->ip = device->GetIp();
-    row->device = std::move(device);
-    m_byMac.emplace(macText, row->device.get());
-
+int CDeviceTable::PlacementRow(const CDeviceInfo& device) const {
+    if (!m_ipOrdered) return RowCount();
     // Appending and then sorting ascending by IP (a stable sort) is, on rows already in IP
     // order, the same as inserting after the last row whose address is not larger.
+    const uint32_t ip = device.GetIp();
+    return static_cast<int>(
+        m_rows.PartitionPoint([ip](const std::unique_ptr<Row>& r) { return ip < r->ip; }));
+}
+
+int CDeviceTable::PlaceDevice(std::unique_ptr<CDeviceInfo> device) {
+    if (!device) return -1;
+    const int at = PlacementRow(*device);
+    auto row = std::make_unique<Row>();
+    row->ip = device->GetIp();
+    m_byMac[device->GetMacText()] = device.get();
+    row->device = std::move(device);
+    m_rows.insert(static_cast<size_t>(at), std::move(row));
+    return at;
+}
+
+int CDeviceTable::FillCells(const CDeviceInfo* device) {
+    const int at = RowOf(device);
+    if (at < 0) return -1;
+    // The texts, asked in this order; the status text may show the "Wrong Password" box.
+    std::string status;
+    if (device->GetStatus() == CDeviceInfo::kWrongPasswordStatus &&
+        !m_warnedMacs.insert(device->GetMacText()).second)
+        status = CDeviceInfo::StatusWord(device->GetStatus());
+    else
+        status = device->GetStatusText();
+    Row& row = *m_rows[static_cast<size_t>(at)];
+    row.statusText = std::move(status);
+    row.cells[kColumnIp] = device->GetIpText();
+    row.cells[kColumnDhcpName] = device->GetDhcpName();
+    row.cells[kColumnMac] = device->GetMacText();
+    row.cells[kColumnVersion] = device->GetVersion();
+    row.cells[kColumnTime] = device->GetTimeText();
+    row.cells[kColumnNetmask] = device->GetNetmaskText();
+    row.cells[kColumnGateway] = device->GetGatewayText();
+    return at;
+}
+
+void CDeviceTable::RestoreIpOrder() {
     m_nSortColumn = kColumnIp;
     m_bAscending = 1;
-    if (m_ipOrdered) {
-        const uint32_t ip = row->ip;
-        const size_t at =
-            m_rows.PartitionPoint([ip](const std::unique_ptr<Row>& r) { return ip < r->ip; });
-        result.insertedRow = static_cast<int>(at);
-        m_rows.insert(at, std::move(row));
-    } else {
-        const CDeviceInfo* added = row->device.get();
-        m_rows.push_back(std::move(row));
-        SortRows(kColumnIp, 1);
-        m_ipOrdered = true;
-        result.resorted = true;
-        result.insertedRow = RowOf(added);
-    }
-    return result;
+    if (m_ipOrdered) return;
+    SortRows(kColumnIp, 1);
+    m_ipOrdered = true;
 }
 
 void CDeviceTable::SortByColumn(int column) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "discovery/chunked_vector.h"
@@ -55,6 +56,24 @@ public:
     // The direction rule: the same column flips the direction, another one sorts ascending.
     void SortByColumn(int column);
 
+    // The steps of AddDevice, for a view that shows each one as it happens.
+    // The row of the record with this MAC text, or -1.
+    int RowOfMac(const std::string& macText) const;
+    // Removes a row and destroys its record.
+    void RemoveRow(int row);
+    // Where PlaceDevice puts `device`: its place in IP order while the rows are in that order,
+    // else after the last row.
+    int PlacementRow(const CDeviceInfo& device) const;
+    // Puts the record at PlacementRow with empty cells and returns that row.
+    int PlaceDevice(std::unique_ptr<CDeviceInfo> device);
+    // Asks a placed record for its texts, status text first, and fills its cells; returns its
+    // row. A wrong-password status shows its box for the first such reply of a MAC text only,
+    // until the next Clear: a device that answers many times gives one box a scan.
+    int FillCells(const CDeviceInfo* device);
+    // Sort state column 2 ascending, rows in ascending IP order.
+    void RestoreIpOrder();
+    bool InIpOrder() const { return m_ipOrdered; }
+
     // Negative when `a` comes first, 0 when equal, positive when `b` comes first.
     static int CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int column,
                               int ascending);
@@ -75,6 +94,7 @@ private:
     // Rows by pointer, in chunks: an insertion moves a few pointers, not the rows behind it.
     CChunkedVector<std::unique_ptr<Row>> m_rows;
     std::unordered_map<std::string, const CDeviceInfo*> m_byMac;
+    std::unordered_set<std::string> m_warnedMacs;  // MAC texts whose box was shown since Clear
     int m_bAscending = 1;
     int m_nSortColumn = kColumnIp;
     bool m_ipOrdered = true;  // rows are in ascending IP order (so an add is one binary search)

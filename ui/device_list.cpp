@@ -1,6 +1,7 @@
 #include "ui/device_list.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -39,7 +40,6 @@ void CDeviceList::SetupColumns() {
     header->setSectionsClickable(true);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setSortIndicatorShown(false);
     // Fixed row heights keep the view quick with thousands of rows.
     QHeaderView* rows = m_pList->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -53,7 +53,6 @@ bool CDeviceList::Clear() {
     if (m_pList == nullptr) return true;
     beginResetModel();
     m_table.Clear();  // destroys every record
-    m_byMac.clear();
     endResetModel();
     for (int column = 1; column < CDeviceTable::kColumnCount; ++column)
         m_pList->setColumnWidth(column, CDeviceTable::InitialWidth(column));
@@ -62,38 +61,42 @@ bool CDeviceList::Clear() {
 
 bool CDeviceList::AddDevice(std::unique_ptr<CDeviceInfo> device) {
     if (m_pList == nullptr || !device) return true;
-    const std::string macText = device->GetMacText();
-    const CDeviceInfo* newRecord = device.get();
+    const CDeviceInfo* added = device.get();
 
-    // Announce the replaced row before the table drops it; the new row is announced after
-    // the table has placed it (one binary search when the rows are in IP order).
-    int removedRow = -1;
-    if (auto found = m_byMac.find(macText); found != m_byMac.end())
-        removedRow = m_table.RowOf(found->second);
-    if (removedRow >= 0) beginRemoveRows(QModelIndex(), removedRow, removedRow);
-    const CDeviceTable::AddResult result = m_table.AddDevice(std::move(device));
-    if (removedRow >= 0) endRemoveRows();
-    m_byMac[macText] = newRecord;
-    if (result.resorted) {
-        beginResetModel();
-        endResetModel();
-    } else if (result.insertedRow >= 0) {
-        beginInsertRows(QModelIndex(), result.insertedRow, result.insertedRow);
-        endInsertRows();
+    // Each step of the table is announced whole, so the view never sees a half-changed table:
+    // the replaced row goes, the new row appears with empty cells, and only then its texts are
+    // asked for (a "Wrong Password" box shows over the row that exists).
+    const int removedRow = m_table.RowOfMac(device->GetMacText());
+    if (removedRow >= 0) {
+        beginRemoveRows(QModelIndex(), removedRow, removedRow);
+        m_table.RemoveRow(removedRow);
+        endRemoveRows();
     }
-    // Rows after the removed or inserted row changed their number.
-    if (result.insertedRow >= 0 && !result.resorted) {
-        const int first =
-            removedRow >= 0 ? std::min(removedRow, result.insertedRow) : result.insertedRow;
+    const int placedRow = m_table.PlacementRow(*device);
+    beginInsertRows(QModelIndex(), placedRow, placedRow);
+    m_table.PlaceDevice(std::move(device));
+    endInsertRows();
+
+    const int row = m_table.FillCells(added);
+    if (m_table.InIpOrder()) {
+        m_table.RestoreIpOrder();  // the sort state only: the row stands at its place
+        // The new row's cells, and the numbers of the rows after the removed or inserted row.
+        emit dataChanged(index(row, 1), index(row, CDeviceTable::kColumnCount - 1),
+                         {Qt::DisplayRole});
+        const int first = removedRow >= 0 ? std::min(removedRow, placedRow) : placedRow;
         emit dataChanged(index(first, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
+    } else {
+        // A row appended after a sort by another column: the list goes back to IP order, and
+        // the selection follows its rows.
+        ReorderRows([this] { m_table.RestoreIpOrder(); });
     }
 
-    const int row = m_table.RowOf(newRecord);
+    const int shownRow = m_table.RowOf(added);
     for (int column :
          {CDeviceTable::kColumnIp, CDeviceTable::kColumnDhcpName, CDeviceTable::kColumnMac,
           CDeviceTable::kColumnNetmask, CDeviceTable::kColumnGateway, CDeviceTable::kColumnVersion,
           CDeviceTable::kColumnTime})
-        FitColumn(column, ToText(m_table.CellText(row, column)));
+        FitColumn(column, ToText(m_table.CellText(shownRow, column)));
     return true;
 }
 
@@ -110,13 +113,17 @@ bool CDeviceList::EnableRescan(int enable) {
 
 void CDeviceList::SortByColumn(int column) {
     if (m_pList == nullptr) return;
+    ReorderRows([this, column] { m_table.SortByColumn(column); });
+}
+
+void CDeviceList::ReorderRows(const std::function<void()>& reorder) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<const CDeviceInfo*> records;
     records.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& i : before) records.push_back(m_table.Device(i.row()));
 
-    m_table.SortByColumn(column);
+    reorder();
 
     // Map records to their new rows once, so the selection follows its rows in O(n).
     std::unordered_map<const CDeviceInfo*, int> rowOf;

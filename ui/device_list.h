@@ -3,9 +3,8 @@
 // plus the Rescan button it switches. It is the scan's sink (called on the UI thread through a
 // bridge) and keeps every ordering rule of the table; it owns the records of its rows.
 #include <QAbstractTableModel>
+#include <functional>
 #include <memory>
-#include <string>
-#include <unordered_map>
 
 #include "discovery/device_list_sink.h"
 #include "discovery/device_table.h"
@@ -60,7 +59,9 @@ public:
 private:
     QTableView* m_pList = nullptr;
     QPushButton* m_pRescanButton = nullptr;
+    // Runs `reorder` on the table as one layout change; persistent indexes (the selection)
+    // follow their records.
+    void ReorderRows(const std::function<void()>& reorder);
+
     CDeviceTable m_table;
-    // MAC text -> record of its row, so a replacement is announced before the table changes.
-    std::unordered_map<std::string, const CDeviceInfo*> m_byMac;
 };

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -15,6 +16,7 @@
 #include "platform/ui_bridge.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
+#include "ui/device_list_header.h"
 #include "ui/resources.h"
 #include "ui/ui_call_queue.h"
 #include "ui/window_placement.h"
@@ -75,7 +77,18 @@ bool CMainDlg::OnInitDialog() {
 
     m_deviceList.Init(m_list, m_btnRescan);
     m_deviceList.SetupColumns();
+    new CDeviceListHeader(m_list, &m_deviceList, this);
+    // The buttons follow the selection also where the list changes under it: a scan that
+    // clears the list, a replaced row, a sort.
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateCommandButtons(); });
+    connect(&m_deviceList, &QAbstractItemModel::modelReset, this,
+            [this] { UpdateCommandButtons(); });
+    connect(&m_deviceList, &QAbstractItemModel::rowsRemoved, this,
+            [this] { UpdateCommandButtons(); });
+    connect(&m_deviceList, &QAbstractItemModel::rowsInserted, this,
+            [this] { UpdateCommandButtons(); });
+    connect(&m_deviceList, &QAbstractItemModel::layoutChanged, this,
             [this] { UpdateCommandButtons(); });
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { OnHeaderItemClick(column, 0); });
@@ -105,6 +118,16 @@ void CMainDlg::InstallAboutEntry() {
     m_btnWindowMenu->setText(QStringLiteral("\u2261"));
     m_btnWindowMenu->setToolTip(QString(text).remove('&'));
     m_btnWindowMenu->setAutoRaise(true);
+    // The banner behind the button is dark: a light glyph with a thin outline, and a lighter
+    // face under the mouse, so the entry can be found.
+    m_btnWindowMenu->setStyleSheet(
+        QStringLiteral("QToolButton { color: #ffffff; background: rgba(255, 255, 255, 24);"
+                       " border: 1px solid rgba(255, 255, 255, 140); border-radius: 3px;"
+                       " font-size: 16px; font-weight: bold; padding: 0px; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 90);"
+                       " border-color: #ffffff; }"
+                       "QToolButton:pressed { background: rgba(255, 255, 255, 140); }"
+                       "QToolButton::menu-indicator { image: none; width: 0px; }"));
     m_btnWindowMenu->setFocusPolicy(Qt::NoFocus);
     m_btnWindowMenu->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_btnWindowMenu);
@@ -306,9 +329,10 @@ void CMainDlg::OnListDoubleClick() {
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
-    // A double-click anywhere in the list: the selection decides, not the clicked place.
+    // A left double-click anywhere in the list: the selection decides, not the clicked place.
     if (m_list != nullptr && watched == m_list->viewport() &&
-        event->type() == QEvent::MouseButtonDblClick)
+        event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
         OnListDoubleClick();
     return CTemplateDialog::eventFilter(watched, event);
 }

@@ -53,10 +53,10 @@ protected:
         }
     }
     // A double-click delivered to the list: the rule reads the selection, not the place.
-    void DoubleClickList() {
+    void DoubleClickList(Qt::MouseButton button = Qt::LeftButton) {
         const QPoint at(5, 5);
         QMouseEvent event(QEvent::MouseButtonDblClick, at, List()->viewport()->mapToGlobal(at),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                          button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(List()->viewport(), &event);
     }
     // A plain scan into the window's list, waited for to its end.
@@ -141,6 +141,42 @@ INSTANTIATE_TEST_SUITE_P(
                       // Also listed as "<UNCONFIGURED>", but only 127.0.0.1 opens the dialog.
                       DoubleClickCase{"zero_address", 0, 0, {"http://0.0.0.0/"}}),
     [](const ::testing::TestParamInfo<DoubleClickCase>& param) {
+        return std::string(param.param.name);
+    });
+
+struct DoubleClickButtonCase {
+    const char* name;
+    Qt::MouseButton button;
+    uint32_t ip;
+    int dialogs;
+    std::vector<std::string> urls;
+};
+
+class DoubleClickButtonTest : public DeviceCommandsTest,
+                              public ::testing::WithParamInterface<DoubleClickButtonCase> {};
+
+TEST_P(DoubleClickButtonTest, OnlyTheLeftButtonActs) {
+    const DoubleClickButtonCase& c = GetParam();
+    TestDevice device;
+    device.ip = c.ip;
+    Add(device);
+    Select({0});
+    ModalHook<CConfigureDlg> hook([](CConfigureDlg& dialog) { dialog.reject(); });
+    DoubleClickList(c.button);
+    EXPECT_EQ(hook.Count(), c.dialogs);
+    EXPECT_EQ(m_urls, c.urls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DoubleClickButtonTest,
+    ::testing::Values(
+        DoubleClickButtonCase{
+            "left_lan", Qt::LeftButton, Ip(192, 168, 1, 20), 0, {"http://192.168.1.20/"}},
+        DoubleClickButtonCase{"right_lan", Qt::RightButton, Ip(192, 168, 1, 20), 0, {}},
+        DoubleClickButtonCase{"middle_lan", Qt::MiddleButton, Ip(192, 168, 1, 20), 0, {}},
+        DoubleClickButtonCase{"left_loopback", Qt::LeftButton, Ip(127, 0, 0, 1), 1, {}},
+        DoubleClickButtonCase{"right_loopback", Qt::RightButton, Ip(127, 0, 0, 1), 0, {}}),
+    [](const ::testing::TestParamInfo<DoubleClickButtonCase>& param) {
         return std::string(param.param.name);
     });
 
@@ -229,7 +265,8 @@ TEST_F(DeviceCommandsTest, ConfigureSendsTheRequestAndTheListFillsAgainWithTheNe
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(DeviceCommandsTest, WrongPasswordShowsOneBoxPerReplyThatCarriesIt) {
+// The device answers twice with the refusal: one box for it in this scan.
+TEST_F(DeviceCommandsTest, WrongPasswordShowsOneBoxPerDeviceAndScan) {
     SimDevice twice = SimLoopbackDevice(1, "127.0.0.2");
     twice.reply.copies = 2;
     SimDevice other = SimLoopbackDevice(2, "127.0.0.4");
@@ -246,7 +283,7 @@ TEST_F(DeviceCommandsTest, WrongPasswordShowsOneBoxPerReplyThatCarriesIt) {
     EXPECT_EQ(hook.Count(), 1);
     ASSERT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
 
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Wrong Password", "Wrong Password"}));
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Wrong Password"}));
     const auto requests = sim.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1], ExpectedConfigureRequest("wrong"));
