@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -20,6 +21,15 @@ const QRegularExpression kPasswordChars(QStringLiteral("^[\\x{20}-\\x{7E}\\x{A0}
 
 // The edits hold single-byte (Latin-1) text, as the platform's ANSI edits do.
 std::string ToSingleByte(const QString& text) { return text.toLatin1().toStdString(); }
+
+// A read-only edit shows the dialog's face behind its text, so that it does not look like a
+// field to type into.
+void MakeReadOnly(QLineEdit* edit) {
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+}
 }  // namespace
 
 CConfigureDlg::CConfigureDlg(QWidget* parent) : CTemplateDialog(kTemplateId, parent) {}
@@ -73,7 +83,7 @@ bool CConfigureDlg::OnInitDialog() {
         m_grpDevice->setTitle(QString::fromLatin1(m_pDevice->GetVersion()));
         m_editMac->setText(QString::fromStdString(m_pDevice->GetMacText()));
     }
-    m_editMac->setReadOnly(true);
+    MakeReadOnly(m_editMac);
     if (m_pDevice != nullptr) {
         // A device that has no address yet reports 127.0.0.1: the user has to give one.
         if (m_pDevice->GetIp() != kLoopback) m_ipAddress->SetAddress(m_pDevice->GetIp());
@@ -87,7 +97,7 @@ bool CConfigureDlg::OnInitDialog() {
     m_pDevice = nullptr;
 
     m_editUserName->setText(QStringLiteral("admin"));
-    m_editUserName->setReadOnly(true);
+    MakeReadOnly(m_editUserName);
 
     m_editPassword->setEchoMode(QLineEdit::Password);
     m_editPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));

@@ -25,6 +25,8 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QFrame(parent) {
         field->setMaxLength(3);
         field->setValidator(new QRegularExpressionValidator(kOctet, field));
         field->installEventFilter(this);
+        // One tab stop for the whole control: Tab enters at the first field and leaves from any.
+        field->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
         connect(field, &QLineEdit::textEdited, this, [this, i] { OnFieldEdited(i); });
         layout->addWidget(field, 1);
         m_fields[static_cast<size_t>(i)] = field;
@@ -79,22 +81,67 @@ bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         for (size_t i = 0; i < 4; ++i) {
-            if (watched != m_fields[i]) continue;
-            QLineEdit* field = m_fields[i];
-            if (key->key() == Qt::Key_Period && i < 3) {
-                // '.' moves to the next field unless this one is still blank.
-                if (!field->text().isEmpty()) {
-                    m_fields[i + 1]->setFocus();
-                    m_fields[i + 1]->selectAll();
-                }
-                return true;
-            }
-            if (key->key() == Qt::Key_Backspace && i > 0 && field->text().isEmpty()) {
-                m_fields[i - 1]->setFocus();
-                m_fields[i - 1]->end(false);
-                return true;
-            }
+            if (watched == m_fields[i]) return OnFieldKey(i, *key);
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void CIpAddressEdit::MoveToField(size_t index, bool atEnd) {
+    QLineEdit* field = m_fields[index];
+    field->setFocus(Qt::OtherFocusReason);
+    if (atEnd)
+        field->end(false);
+    else
+        field->home(false);
+}
+
+bool CIpAddressEdit::OnFieldKey(size_t i, const QKeyEvent& key) {
+    QLineEdit* field = m_fields[i];
+    const bool noSelection = !field->hasSelectedText();
+    const bool atStart = noSelection && field->cursorPosition() == 0;
+    const bool atEnd = noSelection && field->cursorPosition() == field->text().size();
+    const bool backtab = key.key() == Qt::Key_Backtab ||
+                         (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier));
+    if (backtab && i > 0) {
+        // Shift+Tab leaves the control as from its first field, not into that field.
+        LeaveBackwards();
+        return true;
+    }
+    if ((key.key() == Qt::Key_Period || key.key() == Qt::Key_Space) && i < 3) {
+        // '.' and Space move to the next field unless this one is still blank.
+        if (!field->text().isEmpty()) {
+            m_fields[i + 1]->setFocus(Qt::OtherFocusReason);
+            m_fields[i + 1]->selectAll();
+        }
+        return true;
+    }
+    if (key.key() == Qt::Key_Space) return true;  // never typed into a field
+    if (key.key() == Qt::Key_Right && key.modifiers() == Qt::NoModifier && atEnd && i < 3) {
+        MoveToField(i + 1, false);
+        return true;
+    }
+    if (key.key() == Qt::Key_Left && key.modifiers() == Qt::NoModifier && atStart && i > 0) {
+        MoveToField(i - 1, true);
+        return true;
+    }
+    if (key.key() == Qt::Key_Backspace && atStart && i > 0) {
+        MoveToField(i - 1, true);
+        return true;
+    }
+    return false;
+}
+
+void CIpAddressEdit::LeaveBackwards() {
+    // The tab stop before the control: the first widget before the first field that takes
+    // the focus by Tab.
+    QWidget* w = m_fields[0]->previousInFocusChain();
+    while (w != nullptr && w != m_fields[0]) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() &&
+            w->isVisibleTo(window()) && !isAncestorOf(w) && w->window() == window()) {
+            w->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+        w = w->previousInFocusChain();
+    }
 }

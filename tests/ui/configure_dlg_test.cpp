@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,5 +266,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndingCase>& param) {
         return std::string(param.param.name);
     });
+
+// The MAC address and the user name cannot be edited, and look it: drawn on the dialog's face,
+// unlike the password field.
+TEST(ConfigureDialogLook, ReadOnlyFieldsLookReadOnly) {
+    const auto device = MakeDevice(0xC0A80114, 0xFFFFFF00, 0);
+    CConfigureDlg dialog;
+    dialog.SetDevice(device.get());
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QColor face = dialog.palette().color(QPalette::Window);
+    // A pixel near the right end of the field, inside its frame, where no text is drawn.
+    const auto background = [](QLineEdit* edit) {
+        const QImage image = edit->grab().toImage();
+        return image.pixelColor(image.width() - 4, image.height() / 2);
+    };
+    for (int id : {CConfigureDlg::kIdMac, CConfigureDlg::kIdUserName}) {
+        QLineEdit* edit = Edit(dialog, id);
+        EXPECT_TRUE(edit->isReadOnly()) << id;
+        EXPECT_EQ(background(edit), face) << id;
+    }
+    QLineEdit* password = Edit(dialog, CConfigureDlg::kIdPassword);
+    EXPECT_FALSE(password->isReadOnly());
+    EXPECT_NE(background(password), face);
+}
 
 }  // namespace
