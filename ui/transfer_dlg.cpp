@@ -2,10 +2,12 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
 
 #include "platform/ui_bridge.h"
 #include "transfer/bridged_line_sink.h"
 #include "transfer/transfer_job.h"
+#include "transfer/transfer_outcome.h"
 #include "ui/ui_call_queue.h"
 
 CTransferDlg::CTransferDlg(QWidget* parent) : CTemplateDialog(kTemplateId, parent) {}
@@ -23,7 +25,7 @@ void CTransferDlg::DoDataExchange() { m_lbLog = ItemAs<QListWidget>(kIdLog); }
 bool CTransferDlg::OnInitDialog() {
     DoDataExchange();
     if (m_lbLog != nullptr) {
-        // Both scroll bars; the program never scrolls the list, the user does.
+        // Both scroll bars; the list follows its newest line (StartJob).
         m_lbLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_lbLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_lbLog->setAutoScroll(false);
@@ -36,15 +38,21 @@ void CTransferDlg::StartJob() {
     QPointer<QListWidget> list(m_lbLog);
     m_pSink = std::make_shared<CBridgedLineSink>(
         CUiCallQueue::MakeBridge(), [list](const std::string& line) {
-            if (list) list->addItem(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
+            if (!list) return;
+            // The newest line stays in sight, unless the user has scrolled up to read.
+            const QScrollBar* bar = list->verticalScrollBar();
+            const bool follow = bar->value() == bar->maximum();
+            list->addItem(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
+            if (follow) list->scrollToBottom();
         });
     g_transferJob.m_device.reset();
     if (m_pDevice != nullptr) g_transferJob.m_device = *m_pDevice;
     g_transferJob.m_pSink = m_pSink;
     g_transferJob.m_strPath = m_strPath;
     g_transferJob.m_nMode = m_nMode;
-    // The job thread takes its own copy of the record before this call returns.
-    StartTransferJob(g_transferJob);
+    // The job thread takes its own copy of the record before this call returns; the log ends
+    // with a line that says whether the transfer succeeded.
+    CTransferOutcome::StartJob(g_transferJob);
     m_pDevice = nullptr;
 }
 

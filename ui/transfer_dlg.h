@@ -1,6 +1,7 @@
 #pragma once
 // The modal window in which one device transfer runs (template 131). Initialising it starts the
-// job on its own thread; the job's lines appear one below the other in list box 1024. OK and
+// job on its own thread; the job's lines appear one below the other in list box 1024, which
+// follows the newest line, and a last line says "Done." or "Failed: " with the reason. OK and
 // Cancel only close the window: the job runs on to its end, and its later lines are dropped.
 #include <cstdint>
 #include <memory>

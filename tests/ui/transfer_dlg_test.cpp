@@ -110,7 +110,7 @@ TEST_F(TransferDlgTest, FirmwareUploadShowsTheWholeLogInOrder) {
     device.reset();  // the job works on its own copy of the record
     auto* list = dialog.ItemAs<QListWidget>(CTransferDlg::kIdLog);
     QTimer::singleShot(0, &dialog, [&] {
-        PumpUntil([&] { return HasLine(list, "System rebooting..."); });
+        PumpUntil([&] { return HasLine(list, "Done."); });
         QTest::mouseClick(dialog.ItemAs<QPushButton>(CTemplateDialog::kIdOk), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.DoModal(), CTemplateDialog::kIdOk);
@@ -127,10 +127,59 @@ TEST_F(TransferDlgTest, FirmwareUploadShowsTheWholeLogInOrder) {
                                                "Status reply: Ready!",
                                                "Status reply: Flashing started!",
                                                "Status reply: Flashing ready!",
-                                               "System rebooting..."};
+                                               "System rebooting...",
+                                               "Done."};
     EXPECT_EQ(Lines(list), expected);
     EXPECT_EQ(sim.WaitForEvent("tcp-firmware").rfind("tcp-firmware length=1000 sum=", 0), 0u);
 }
+
+// More lines than the list box shows: it follows the newest, and the last says how it ended.
+struct LongLogCase {
+    const char* name;
+    int32_t finalStatus;
+    const char* finalLine;
+};
+
+class TransferLongLogTest : public TransferDlgTest,
+                            public ::testing::WithParamInterface<LongLogCase> {};
+
+TEST_P(TransferLongLogTest, ListFollowsTheNewestLineAndEndsWithTheOutcome) {
+    SimDevice simDevice = SimLoopbackDevice(1, "127.0.0.2");
+    simDevice.transfer.statuses = {MakeStatusReply(2)};
+    for (int i = 0; i < 30; ++i) simDevice.transfer.statuses.push_back(MakeStatusReply(8));
+    simDevice.transfer.statuses.push_back(MakeStatusReply(GetParam().finalStatus));
+    CommandsSimulator sim({simDevice});
+    ASSERT_TRUE(sim.Started());
+    const std::string path = WriteFile("image.bin", 1000);
+    const auto device = m_device.Make();
+    CTransferDlg dialog;
+    dialog.SetJob(device.get(), path, TRANSFER_FIRMWARE_UPLOAD);
+    ASSERT_TRUE(dialog.Create());
+    auto* list = dialog.ItemAs<QListWidget>(CTransferDlg::kIdLog);
+    bool lastInSight = false;
+    bool firstInSight = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        PumpUntil([&] { return HasLine(list, GetParam().finalLine); });
+        QCoreApplication::processEvents();
+        const QRect sight = list->viewport()->rect();
+        lastInSight = sight.contains(list->visualItemRect(list->item(list->count() - 1)));
+        firstInSight = sight.intersects(list->visualItemRect(list->item(0)));
+        dialog.EndDialog(CTemplateDialog::kIdOk);
+    });
+    EXPECT_EQ(dialog.DoModal(), CTemplateDialog::kIdOk);
+    ASSERT_GT(list->count(), 30);
+    EXPECT_TRUE(lastInSight);
+    EXPECT_FALSE(firstInSight);
+    EXPECT_EQ(list->item(list->count() - 1)->text().toStdString(), GetParam().finalLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TransferLongLogTest,
+                         ::testing::Values(LongLogCase{"flashed", 9, "Done."},
+                                           LongLogCase{"refused", 6,
+                                                       "Failed: Status reply: invalid checksum!"}),
+                         [](const ::testing::TestParamInfo<LongLogCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct EndingCase {
     const char* name;
