@@ -17,9 +17,9 @@
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
 #include "ui/device_list_header.h"
+#include "ui/placement_keeper.h"
 #include "ui/resources.h"
 #include "ui/ui_call_queue.h"
-#include "ui/window_placement.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -43,10 +43,11 @@ CMainDlg::CMainDlg(QWidget* parent, bool startFirstScan)
       m_hIcon(CResources::Icon(128)),
       m_bridge(CUiCallQueue::MakeBridge()),
       m_sink(std::make_shared<CBridgedListSink>(m_bridge, &m_deviceList)),
-      m_startFirstScan(startFirstScan) {}
+      m_startFirstScan(startFirstScan),
+      m_placement(new CPlacementKeeper(this)) {}
 
 CMainDlg::~CMainDlg() {
-    FlushPlacementStore();
+    m_placement->Flush();
     m_bridge->Detach();
     if (m_list != nullptr) m_list->setModel(nullptr);
 }
@@ -163,16 +164,7 @@ void CMainDlg::RunAboutBox() {
     about.DoModal();
 }
 
-void CMainDlg::RestoreWindowRect() {
-    const std::optional<QRect> frame = CWindowPlacement::Load();
-    // A rectangle on no screen, or without size, would hide the window: keep the initial place.
-    if (!frame || !CWindowPlacement::IsReachable(*frame)) return;
-    const QSize extra = frameGeometry().size() - size();
-    move(frame->topLeft());
-    resize(frame->size() - extra);
-    // Before the window is shown its frame may be unknown; finish once it is.
-    if (extra.isNull()) m_pendingFrame = *frame;
-}
+void CMainDlg::RestoreWindowRect() { m_placement->Restore(); }
 
 void CMainDlg::LayoutControls() {
     const QWidget* controls[] = {m_btnCfgDownload, m_btnCfgUpload, m_btnExit,     m_btnRescan,
@@ -180,17 +172,9 @@ void CMainDlg::LayoutControls() {
     for (const QWidget* w : controls)
         if (w == nullptr) return;
 
+    m_placement->Update();
     const QSize extra = frameGeometry().size() - size();
-    QRect frameNow = frameGeometry();
-    if (!m_pendingFrame.isNull() && isVisible() && !extra.isNull()) {
-        const QRect frame = m_pendingFrame;
-        m_pendingFrame = QRect();
-        resize(frame.size() - extra);
-        // The platform may report the new size later; what is stored is the size asked for.
-        frameNow.setSize(frame.size());
-    }
     setMinimumSize(std::max(0, 400 - extra.width()), std::max(0, 350 - extra.height()));
-    if (!isMinimized()) QueuePlacementStore(frameNow);
 
     const int w = width();
     const int h = height();
@@ -218,6 +202,7 @@ void CMainDlg::resizeEvent(QResizeEvent* event) {
 void CMainDlg::showEvent(QShowEvent* event) {
     CTemplateDialog::showEvent(event);
     LayoutControls();
+    m_placement->Shown();
 }
 
 void CMainDlg::moveEvent(QMoveEvent* event) {
@@ -225,24 +210,9 @@ void CMainDlg::moveEvent(QMoveEvent* event) {
     LayoutControls();
 }
 
-void CMainDlg::QueuePlacementStore(const QRect& frame) {
-    const bool queued = m_frameToStore.has_value();
-    m_frameToStore = frame;
-    if (!queued)
-        QMetaObject::invokeMethod(
-            this, [this] { FlushPlacementStore(); }, Qt::QueuedConnection);
-}
-
-void CMainDlg::FlushPlacementStore() {
-    if (!m_frameToStore) return;
-    const QRect frame = *m_frameToStore;
-    m_frameToStore.reset();
-    CWindowPlacement::Store(frame);
-}
-
 void CMainDlg::done(int result) {
     m_bridge->Detach();  // a running scan drops its calls from now on
-    FlushPlacementStore();
+    m_placement->Flush();
     CTemplateDialog::done(result);
 }
 

@@ -5,12 +5,12 @@
 // size and move. Ending it (Exit, Escape, Enter, close box) detaches the scan's sink.
 #include <QIcon>
 #include <memory>
-#include <optional>
 
 #include "discovery/discovery_scan.h"
 #include "ui/device_list.h"
 #include "ui/template_dialog.h"
 
+class CPlacementKeeper;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -92,12 +92,5 @@ private:
     std::shared_ptr<platform::CUiBridge> m_bridge;
     std::shared_ptr<CDeviceListSink> m_sink;
     bool m_startFirstScan;
-    // A restored frame rectangle still to be corrected once the frame size is known.
-    QRect m_pendingFrame;
-    // The latest frame to store, written once the events of a move or resize have been handled,
-    // so the passing states of one change (a window being shown goes through several) write no
-    // file of their own.
-    void QueuePlacementStore(const QRect& frame);
-    void FlushPlacementStore();
-    std::optional<QRect> m_frameToStore;
+    CPlacementKeeper* m_placement;  // child object: the stored rectangle
 };

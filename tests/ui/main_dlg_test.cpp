@@ -199,12 +199,38 @@ TEST_F(MainDlgTest, FirstStartRestoresNothingAndWritesEdgesAboveZero) {
     CMainDlg dlg(nullptr, false);
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.pos(), QPoint(0, 0));  // initial place; Qt centres the dialog when shown
-    QCoreApplication::processEvents();   // the placement is written once the layout is done
+    QCoreApplication::processEvents();
+    // Before the window is shown its frame is unknown: nothing is stored yet.
+    EXPECT_TRUE(Key().allKeys().isEmpty());
+    dlg.move(0, 40);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Key().contains("Right"); }, 10000));
+    const QRect frame = dlg.frameGeometry();
     QSettings key = Key();
     EXPECT_FALSE(key.contains("Left"));  // edge 0 is not written
-    EXPECT_FALSE(key.contains("Top"));
-    EXPECT_EQ(key.value("Right").toString(), QString::number(dlg.width()));
-    EXPECT_EQ(key.value("Bottom").toString(), QString::number(dlg.height()));
+    EXPECT_EQ(key.value("Top").toString(), QString::number(frame.top()));
+    EXPECT_EQ(key.value("Right").toString(), QString::number(frame.right() + 1));
+    EXPECT_EQ(key.value("Bottom").toString(), QString::number(frame.bottom() + 1));
+}
+
+// The first start stores the frame rectangle; every later start opens at that very frame.
+TEST_F(MainDlgTest, FrameRectangleFromTheFirstStartOn) {
+    std::vector<QRect> frames;
+    for (int start = 0; start < 3; ++start) {
+        CMainDlg dlg(nullptr, false);
+        ASSERT_TRUE(dlg.Create());
+        if (start == 0) dlg.move(100, 50);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(QTest::qWaitFor([] { return CWindowPlacement::Load().has_value(); }, 10000));
+        QCoreApplication::processEvents();
+        frames.push_back(dlg.frameGeometry());
+        EXPECT_EQ(CWindowPlacement::Load(), frames.back()) << "start " << start;
+        dlg.done(CTemplateDialog::kIdCancel);
+    }
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(frames[2], frames[0]);
 }
 
 TEST_F(MainDlgTest, StoredRectangleRestoredOnlyWhenWholeAndReachable) {
@@ -256,9 +282,11 @@ TEST_F(MainDlgTest, LeftOrTopAtOrBelowZeroKeepsTheOldValue) {
     StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
     CMainDlg dlg(nullptr, false);
     ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     dlg.move(-8, 0);
-    dlg.LayoutControls();
-    QCoreApplication::processEvents();
+    const QString right = QString::number(-8 + dlg.frameGeometry().width());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Key().value("Right").toString() == right; }, 10000));
     QSettings key = Key();
     EXPECT_EQ(key.value("Left").toString(), "100");
     EXPECT_EQ(key.value("Top").toString(), "50");
