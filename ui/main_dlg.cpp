@@ -119,10 +119,10 @@ void CMainDlg::InstallAboutEntry() {
     m_btnWindowMenu->setText(QStringLiteral("\u2261"));
     m_btnWindowMenu->setToolTip(QString(text).remove('&'));
     m_btnWindowMenu->setAutoRaise(true);
-    // The banner behind the button is dark: a light glyph with a thin outline, and a lighter
-    // face under the mouse, so the entry can be found.
+    // The banner behind the button is dark and turns lighter to the right: a white glyph on a
+    // darkened face with a light outline, and a lighter face under the mouse.
     m_btnWindowMenu->setStyleSheet(
-        QStringLiteral("QToolButton { color: #ffffff; background: rgba(255, 255, 255, 24);"
+        QStringLiteral("QToolButton { color: #ffffff; background: rgba(0, 0, 0, 130);"
                        " border: 1px solid rgba(255, 255, 255, 140); border-radius: 3px;"
                        " font-size: 16px; font-weight: bold; padding: 0px; }"
                        "QToolButton:hover { background: rgba(255, 255, 255, 90);"
