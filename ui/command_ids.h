@@ -7,6 +7,8 @@ inline constexpr int CMD_RESCAN = 100000;
 inline constexpr int CMD_CONFIGURE = 100001;
 inline constexpr int CMD_SHOW_IN_BROWSER = 100002;
 inline constexpr int CMD_UPDATE_FIRMWARE = 100003;
+// Beyond the described window: the list to the clipboard.
+inline constexpr int CMD_COPY = 100010;
 
 // Control IDs of template 102.
 inline constexpr int IDC_EXIT = 2;

@@ -1,7 +1,9 @@
 #include "ui/main_dlg.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -17,6 +19,8 @@
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
 #include "ui/device_list_header.h"
+#include "ui/list_copier.h"
+#include "ui/list_keyboard.h"
 #include "ui/placement_keeper.h"
 #include "ui/resources.h"
 #include "ui/ui_call_queue.h"
@@ -79,6 +83,9 @@ bool CMainDlg::OnInitDialog() {
     m_deviceList.Init(m_list, m_btnRescan);
     m_deviceList.SetupColumns();
     new CDeviceListHeader(m_list, &m_deviceList, this);
+    new CListKeyboard(
+        this, m_list, [this] { Rescan(); }, [this] { OnListDoubleClick(); },
+        [this] { CopyList(); });
     // The buttons follow the selection also where the list changes under it: a scan that
     // clears the list, a replaced row, a sort.
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -233,6 +240,10 @@ bool CMainDlg::OnCommand(int id) {
         Rescan();
         return true;
     }
+    if (id == CMD_COPY) {
+        CopyList();
+        return true;
+    }
     switch (id) {
         case IDC_RESCAN:
             Rescan();
@@ -258,6 +269,12 @@ bool CMainDlg::OnCommand(int id) {
 }
 
 void CMainDlg::Rescan() { m_scan.Start(m_sink); }
+
+void CMainDlg::CopyList() {
+    if (m_list == nullptr) return;
+    QGuiApplication::clipboard()->setText(
+        CListCopier::Text(m_deviceList, m_list->selectionModel()->selectedRows()));
+}
 
 void CMainDlg::OnHeaderItemClick(int column, int button) {
     if (button == 0) m_deviceList.SortByColumn(column);
@@ -323,6 +340,18 @@ std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
     add("Show in Browser", CMD_SHOW_IN_BROWSER, n == 1);
     menu->addSeparator();
     add("Configure...", CMD_CONFIGURE, n == 1);
+    // Beyond the described menu, after its entries: the list to the clipboard.
+    menu->addSeparator();
+    add("Copy", CMD_COPY, true);
+    // The keys that do the same, shown beside the entries (the keys themselves are the
+    // window's; CListKeyboard).
+    const QList<QAction*> actions = menu->actions();
+    actions.front()->setShortcut(QKeySequence(Qt::Key_F5));
+    actions.back()->setShortcut(QKeySequence::Copy);
+    for (QAction* action : {actions.front(), actions.back()}) {
+        action->setShortcutContext(Qt::WidgetShortcut);  // shown, never triggered by itself
+        action->setShortcutVisibleInContextMenu(true);
+    }
     menu->setProperty("kandrelPoint", point);
     return menu;
 }

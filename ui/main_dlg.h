@@ -75,6 +75,8 @@ private:
     void InstallAboutEntry();
     void RestoreWindowRect();
     void Rescan();
+    // The selected rows, or all rows, with the headings to the clipboard (CListCopier).
+    void CopyList();
     void OnListDoubleClick();
 
     QPushButton* m_btnCfgDownload = nullptr;

@@ -130,7 +130,7 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         const std::unique_ptr<QMenu> menu = dlg.BuildContextMenu(inside);
         ASSERT_NE(menu, nullptr);
         const QList<QAction*> actions = menu->actions();
-        ASSERT_EQ(actions.size(), 4);
+        ASSERT_EQ(actions.size(), 6);  // the described four, then a separator and "Copy"
         EXPECT_EQ(actions[0]->text(), "Rescan");
         EXPECT_EQ(actions[0]->data().toInt(), CMD_RESCAN);
         EXPECT_TRUE(actions[0]->isEnabled());
@@ -139,6 +139,12 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         EXPECT_TRUE(actions[2]->isSeparator());
         EXPECT_EQ(actions[3]->text(), "Configure...");
         EXPECT_EQ(actions[3]->data().toInt(), CMD_CONFIGURE);
+        EXPECT_TRUE(actions[4]->isSeparator());
+        EXPECT_EQ(actions[5]->text(), "Copy");
+        EXPECT_EQ(actions[5]->data().toInt(), CMD_COPY);
+        EXPECT_TRUE(actions[5]->isEnabled());
+        EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::Key_F5));
+        EXPECT_EQ(actions[5]->shortcut(), QKeySequence(QKeySequence::Copy));
         // Not grayed for 127.0.0.1, unlike the Show button.
         EXPECT_EQ(actions[1]->isEnabled(), c.commandsEnabled) << c.rows.size();
         EXPECT_EQ(actions[3]->isEnabled(), c.commandsEnabled) << c.rows.size();
