@@ -9,6 +9,9 @@ inline constexpr int CMD_SHOW_IN_BROWSER = 100002;
 inline constexpr int CMD_UPDATE_FIRMWARE = 100003;
 // Beyond the described window: the list to the clipboard.
 inline constexpr int CMD_COPY = 100010;
+// The transfer commands in the context menu, when the user has the transfer buttons shown.
+inline constexpr int CMD_CONFIG_DOWNLOAD = 100011;
+inline constexpr int CMD_CONFIG_UPLOAD = 100012;
 
 // Control IDs of template 102.
 inline constexpr int IDC_EXIT = 2;

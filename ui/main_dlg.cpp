@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QThread>
 #include <QToolButton>
@@ -23,7 +22,9 @@
 #include "ui/list_keyboard.h"
 #include "ui/placement_keeper.h"
 #include "ui/resources.h"
+#include "ui/transfer_buttons.h"
 #include "ui/ui_call_queue.h"
+#include "ui/window_menu_button.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -122,30 +123,10 @@ void CMainDlg::InstallAboutEntry() {
 #else
     // The window manager keeps its window menu to itself: the entry goes into a small menu
     // button at the banner's right end (and Alt+Space), leaving the controls where they are.
-    m_btnWindowMenu = new QToolButton(this);
-    m_btnWindowMenu->setText(QStringLiteral("\u2261"));
-    m_btnWindowMenu->setToolTip(QString(text).remove('&'));
-    m_btnWindowMenu->setAutoRaise(true);
-    // The banner behind the button is dark and turns lighter to the right: a white glyph on a
-    // darkened face with a light outline, and a lighter face under the mouse.
-    m_btnWindowMenu->setStyleSheet(
-        QStringLiteral("QToolButton { color: #ffffff; background: rgba(0, 0, 0, 130);"
-                       " border: 1px solid rgba(255, 255, 255, 140); border-radius: 3px;"
-                       " font-size: 16px; font-weight: bold; padding: 0px; }"
-                       "QToolButton:hover { background: rgba(255, 255, 255, 90);"
-                       " border-color: #ffffff; }"
-                       "QToolButton:pressed { background: rgba(255, 255, 255, 140); }"
-                       "QToolButton::menu-indicator { image: none; width: 0px; }"));
-    m_btnWindowMenu->setFocusPolicy(Qt::NoFocus);
-    m_btnWindowMenu->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(m_btnWindowMenu);
-    menu->addSeparator();
-    QAction* about = menu->addAction(text);
-    connect(about, &QAction::triggered, this, [this] { OnSysCommand(CMD_ABOUT); });
-    m_btnWindowMenu->setMenu(menu);
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(shortcut, &QShortcut::activated, m_btnWindowMenu, &QToolButton::showMenu);
-    m_btnWindowMenu->show();
+    m_transferButtons =
+        new CTransferButtons(this, {m_btnFirmware, m_btnCfgDownload, m_btnCfgUpload});
+    m_btnWindowMenu = CWindowMenuButton::Create(this, text, {m_transferButtons->Entry()},
+                                                [this] { OnSysCommand(CMD_ABOUT); });
 #endif
 }
 
@@ -238,6 +219,14 @@ bool CMainDlg::OnCommand(int id) {
     }
     if (id == CMD_RESCAN) {
         Rescan();
+        return true;
+    }
+    if (id == CMD_CONFIG_DOWNLOAD) {
+        DownloadConfig();
+        return true;
+    }
+    if (id == CMD_CONFIG_UPLOAD) {
+        UploadConfig();
         return true;
     }
     if (id == CMD_COPY) {
@@ -352,6 +341,7 @@ std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
         action->setShortcutContext(Qt::WidgetShortcut);  // shown, never triggered by itself
         action->setShortcutVisibleInContextMenu(true);
     }
+    if (m_transferButtons != nullptr) m_transferButtons->AddMenuEntries(menu.get());
     menu->setProperty("kandrelPoint", point);
     return menu;
 }

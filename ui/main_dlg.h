@@ -11,6 +11,7 @@
 #include "ui/template_dialog.h"
 
 class CPlacementKeeper;
+class CTransferButtons;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -57,6 +58,8 @@ public:
     virtual void ShowContextMenu(QPoint screenPoint);
     // The About entry where this desktop keeps it; null when string 101 is empty.
     QToolButton* WindowMenuButton() const { return m_btnWindowMenu; }
+    // The "Show Transfer Buttons" choice; null where the window menu has no entries.
+    CTransferButtons* TransferButtons() const { return m_transferButtons; }
 
 protected:
     bool OnInitDialog() override;
@@ -88,6 +91,7 @@ private:
     QPushButton* m_btnFirmware = nullptr;
     QTableView* m_list = nullptr;
     QToolButton* m_btnWindowMenu = nullptr;
+    CTransferButtons* m_transferButtons = nullptr;
     QIcon m_hIcon;
     CDiscoveryScan m_scan;
     CDeviceList m_deviceList;
