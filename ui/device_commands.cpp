@@ -4,6 +4,7 @@
 
 #include "ui/configure_dlg.h"
 #include "ui/main_dlg.h"
+#include "ui/settings_warning.h"
 #include "ui/url_opener.h"
 
 void CMainDlg::ConfigureDevice() {
@@ -13,6 +14,11 @@ void CMainDlg::ConfigureDevice() {
     CConfigureDlg dialog(this);
     dialog.SetDevice(device);
     if (dialog.DoModal() != CTemplateDialog::kIdOk) return;
+    // Settings that would cut the device off are sent only after a Yes.
+    if (!CSettingsWarning::Confirm(
+            this, dialog.m_settings,
+            CSettingsWarning::OtherAddresses(DeviceList(), dialog.m_settings)))
+        return;
     // A scan still running drops this request, as it drops every start while busy.
     Scan().SendSettings(DeviceListSink(), dialog.m_settings);
 }

@@ -19,6 +19,7 @@
 #include "ui/configure_dlg.h"
 #include "ui/ip_address_edit.h"
 #include "ui/main_dlg.h"
+#include "ui/settings_warning.h"
 #include "ui/url_opener.h"
 
 namespace {
@@ -30,6 +31,11 @@ protected:
             CUrlOpener::SetHook([this](const std::string& url) { m_urls.push_back(url); });
         m_previousBoxHook = platform::CMessageBox::SetHook(
             [this](const std::string& text, platform::MessageIcon) { m_boxes.push_back(text); });
+        // Loopback addresses draw the settings warning: answered here, Yes unless a test says.
+        m_previousAskHook = CSettingsWarning::SetHook([this](const QString& text) {
+            m_questions.push_back(text.toStdString());
+            return m_answer;
+        });
         m_window = std::make_unique<CMainDlg>(nullptr, false);
         ASSERT_TRUE(m_window->Create());
     }
@@ -39,6 +45,7 @@ protected:
         EXPECT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs)));
         CUrlOpener::SetHook(m_previousUrlHook);
         platform::CMessageBox::SetHook(m_previousBoxHook);
+        CSettingsWarning::SetHook(m_previousAskHook);
     }
 
     QTableView* List() { return m_window->List(); }
@@ -68,8 +75,11 @@ protected:
     std::unique_ptr<CMainDlg> m_window;
     std::vector<std::string> m_urls;
     std::vector<std::string> m_boxes;
+    std::vector<std::string> m_questions;
+    bool m_answer = true;
 
 private:
+    CSettingsWarning::AskHook m_previousAskHook;
     CUrlOpener::Hook m_previousUrlHook;
     platform::CMessageBox::Hook m_previousBoxHook;
 };
@@ -264,6 +274,39 @@ TEST_F(DeviceCommandsTest, ConfigureSendsTheRequestAndTheListFillsAgainWithTheNe
     EXPECT_EQ(m_window->DeviceList().Device(0)->GetNetmask(), Ip(255, 255, 0, 0));
     EXPECT_TRUE(m_boxes.empty());
 }
+
+struct WarningCase {
+    const char* name;
+    bool answer;
+    size_t requests;  // the first scan's, and the configure request after a Yes
+};
+
+class SettingsWarningTest : public DeviceCommandsTest,
+                            public ::testing::WithParamInterface<WarningCase> {};
+
+// 127.0.0.3 is a loopback address: the warning asks, and only a Yes sends the settings.
+TEST_P(SettingsWarningTest, LoopbackAddressIsSentOnlyAfterYes) {
+    CommandsSimulator sim({SimLoopbackDevice(1, "127.0.0.2")});
+    ASSERT_TRUE(sim.Started());
+    ScanAndWait();
+    ASSERT_EQ(Rows(), 1);
+    Select({0});
+    m_answer = GetParam().answer;
+    ModalHook<CConfigureDlg> hook(TypeSettingsAndConfirm("secret"));
+    m_window->OnCommand(IDC_CONFIGURE);
+    ASSERT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
+    ASSERT_EQ(m_questions.size(), 1u);
+    EXPECT_NE(m_questions[0].find("127.0.0.3 is a loopback address"), std::string::npos)
+        << m_questions[0];
+    EXPECT_EQ(sim.Requests().size(), GetParam().requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SettingsWarningTest,
+                         ::testing::Values(WarningCase{"yes", true, 2},
+                                           WarningCase{"no", false, 1}),
+                         [](const ::testing::TestParamInfo<WarningCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // The device answers twice with the refusal: one box for it in this scan.
 TEST_F(DeviceCommandsTest, WrongPasswordShowsOneBoxPerDeviceAndScan) {
