@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+bool IsOptionWord(const std::string& word) {
+    return word == "-h" || (word.size() > 2 && word.compare(0, 2, "--") == 0);
+}
+
+}  // namespace
+
 CCliOptions::CCliOptions(std::vector<std::string> valueOptions)
     : m_valueOptions(std::move(valueOptions)), m_endpoints(platform::g_endpoints) {}
 
@@ -33,7 +41,8 @@ bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error
             return false;
         }
         if (!value) {
-            if (i + 1 >= args.size()) {
+            // The next word is the value unless it is an option itself ("--format --port 1").
+            if (i + 1 >= args.size() || IsOptionWord(args[i + 1])) {
                 *error = name + " needs a value";
                 return false;
             }

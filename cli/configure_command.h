@@ -1,12 +1,21 @@
 #pragma once
-// kandrel-cli configure MAC --ip A --netmask M --gateway G: sends the configure request for the
-// device with that MAC, with the password read from `in`, and prints the list its replies fill.
-// Returns 0 when that device answered without "Wrong Password", 1 when it did not answer, said
-// "Wrong Password" or the socket failed, 2 for a usage error.
+// kandrel-cli configure DEVICE --ip A --netmask M --gateway G: sends the configure request for
+// the device with that MAC (or, found by a plain scan first, the one device at that IP
+// address), with the password read from `in`, and prints the list its replies fill.
+// Returns 0 when that device answered without "Wrong Password", 1 when it did not answer, any
+// reply for its MAC said "Wrong Password" or the socket failed, 2 for a usage error, an
+// unreadable password, or a DEVICE that names more than one device.
 #include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
+
+class CReplyLog;
+
+// The exit status from every reply of the configure scan that carried the device's MAC: 1 when
+// any said "Wrong Password" or none came (with its line on `err`), 2 when the MAC answered
+// from more than one address (the replies listed on `err`), else 0.
+int ConfigureExitStatus(const CReplyLog& replies, const std::string& macText, std::ostream& err);
 
 int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,
                         std::ostream& out, std::ostream& err);

@@ -1,5 +1,7 @@
 #include "cli/device_target.h"
 
+#include <algorithm>
+
 #include "cli/cli_options.h"
 #include "platform/socket_api.h"
 
@@ -27,4 +29,33 @@ int CDeviceTarget::FindRow(const CDeviceTable& table) const {
         if (device != nullptr && Matches(*device)) return row;
     }
     return -1;
+}
+
+CDeviceTarget::Match CDeviceTarget::Resolve(const CDeviceTable& table, const CReplyLog& replies,
+                                            int* row, std::vector<std::string>* conflicts) const {
+    conflicts->clear();
+    // The MACs that answered as this target, each once.
+    std::vector<std::string> macs;
+    for (const CReplyLog::Reply& reply : replies.Replies()) {
+        const bool named = m_byIp ? reply.ip == m_ip : reply.mac == m_mac;
+        if (named && std::find(macs.begin(), macs.end(), reply.mac) == macs.end()) {
+            macs.push_back(reply.mac);
+        }
+    }
+    if (macs.empty()) return Match::NotFound;
+    // Every address each of them answered from, each pair once.
+    for (const std::string& mac : macs) {
+        const std::vector<std::string> lines = replies.DescribeAddresses(mac);
+        conflicts->insert(conflicts->end(), lines.begin(), lines.end());
+    }
+    if (conflicts->size() > 1) return Match::Ambiguous;
+    conflicts->clear();
+    for (int i = 0; i < table.RowCount(); ++i) {
+        const CDeviceInfo* device = table.Device(i);
+        if (device != nullptr && device->GetMacText() == macs.front()) {
+            *row = i;
+            return Match::Found;
+        }
+    }
+    return Match::NotFound;
 }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/terminal_text.h"
+
 namespace {
 
 std::string CsvField(const std::string& text) {
@@ -54,11 +56,15 @@ void CListPrinter::Print(const CDeviceTable& table, Format format, std::ostream&
 }
 
 void CListPrinter::PrintTable(const CDeviceTable& table, std::ostream& out) {
+    // Only the table goes to a terminal; CSV and JSON keep the device's bytes.
+    auto safeCell = [&](int row, int column) {
+        return CTerminalText::Safe(table.CellText(row, column));
+    };
     std::vector<size_t> widths;
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
         size_t width = std::string(CDeviceTable::ColumnHeading(column)).size();
         for (int row = 0; row < table.RowCount(); ++row) {
-            width = std::max(width, table.CellText(row, column).size());
+            width = std::max(width, safeCell(row, column).size());
         }
         widths.push_back(width);
     }
@@ -76,7 +82,7 @@ void CListPrinter::PrintTable(const CDeviceTable& table, std::ostream& out) {
     };
     printLine([](int column) { return std::string(CDeviceTable::ColumnHeading(column)); });
     for (int row = 0; row < table.RowCount(); ++row) {
-        printLine([&](int column) { return table.CellText(row, column); });
+        printLine([&](int column) { return safeCell(row, column); });
     }
 }
 

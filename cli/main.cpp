@@ -1,7 +1,6 @@
 // kandrel-cli: the discovery scan, configure and the transfers for scripts and headless machines.
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "cli/scan_command.h"
 #include "cli/transfer_command.h"
 #include "platform/socket_layer.h"
+#include "platform/standard_input.h"
 #include "platform/temp_file_registry.h"
 #include "platform/worker_thread.h"
 #include "version/kandrel_version.h"
@@ -20,17 +20,28 @@ const char kUsage[] =
     "usage: kandrel-cli COMMAND [options]\n"
     "commands:\n"
     "  scan             list the devices that answer a discovery request\n"
-    "  configure MAC    give one device a new IP address, netmask and gateway\n"
+    "  configure DEVICE give one device a new IP address, netmask and gateway\n"
     "  firmware-upload  send a firmware image to a device\n"
     "  config-download  save a device's configuration to a file\n"
     "  config-upload    send a configuration file to a device\n"
     "every command takes --broadcast ADDRESS, --port N, --local-port N and --help\n"
     "kandrel-cli --version prints the program's name and version\n";
 
+// A list or log that did not reach standard output (a full disk, a closed pipe) is a failure.
+int CheckOutput(int status) {
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return status;
+    std::cerr << "kandrel-cli: cannot write to standard output\n";
+    return status == 0 ? 1 : status;
+}
+
 int Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "scan") return RunScanCommand(args, std::cout, std::cerr);
     if (command == "configure") {
-        return RunConfigureCommand(args, std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr);
+        // An input that cannot be read fails the password's read instead of giving "".
+        if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
+        return RunConfigureCommand(args, std::cin, platform::CStandardInput::IsTerminal(),
+                                   std::cout, std::cerr);
     }
     if (command == "firmware-upload" || command == "config-download" ||
         command == "config-upload") {
@@ -50,11 +61,11 @@ int main(int argc, char** argv) {
     }
     if (all.front() == "--help" || all.front() == "-h" || all.front() == "help") {
         std::cout << kUsage;
-        return 0;
+        return CheckOutput(0);
     }
     if (all.front() == "--version") {
         std::cout << "kandrel-cli " << kandrel::kVersion << "\n";
-        return 0;
+        return CheckOutput(0);
     }
     // Ended during a save, the process removes the save's unfinished file first.
     platform::CTempFileRegistry::RemoveOnSignals();
@@ -66,5 +77,5 @@ int main(int argc, char** argv) {
     // A scan thread that has reported its end may still be returning; let it finish first.
     platform::CWorkerThread::WaitForAll(std::chrono::seconds(5));
     platform::CSocketLayer::Cleanup();
-    return status;
+    return CheckOutput(status);
 }

@@ -1,41 +1,46 @@
 #include "cli/password_reader.h"
 
-#ifndef _WIN32
-#include <termios.h>
-#include <unistd.h>
-#endif
+#include "platform/secret_memory.h"
+#include "platform/terminal_echo_guard.h"
 
 namespace {
 
-bool ReadLine(std::istream& in, std::string* line) {
+CPasswordReader::Result ReadLine(std::istream& in, std::string* line) {
     line->clear();
-    if (!std::getline(in, *line)) {
-        // End of input with nothing read is an empty password; a broken stream is not.
-        if (!in.eof() || !line->empty()) return false;
+    line->reserve(CPasswordReader::kMaxLine + 1);  // one buffer: no copies left behind
+    if (!in.good()) return CPasswordReader::Result::Unreadable;
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) {
+            // End of input with nothing read is an empty password; a broken stream is not.
+            if (in.bad() || (!in.eof() && line->empty())) {
+                return CPasswordReader::Result::Unreadable;
+            }
+            break;
+        }
+        if (c == '\n') break;
+        if (line->size() == CPasswordReader::kMaxLine) return CPasswordReader::Result::TooLong;
+        line->push_back(static_cast<char>(c));
     }
     if (!line->empty() && line->back() == '\r') line->pop_back();
-    return true;
+    return CPasswordReader::Result::Read;
 }
 
 }  // namespace
 
-bool CPasswordReader::Read(std::istream& in, bool isTerminal, std::ostream& prompt,
-                           std::string* password) {
-    if (!isTerminal) return ReadLine(in, password);
-    prompt << "Password: " << std::flush;
-#ifndef _WIN32
-    termios saved{};
-    const bool haveTerminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (haveTerminal) {
-        termios silent = saved;
-        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+CPasswordReader::Result CPasswordReader::Read(std::istream& in, bool isTerminal,
+                                              std::ostream& prompt, std::string* password) {
+    Result result = Result::Read;
+    if (!isTerminal) {
+        result = ReadLine(in, password);
+    } else {
+        prompt << "Password: " << std::flush;
+        {
+            platform::CTerminalEchoGuard silent;
+            result = ReadLine(in, password);
+        }
+        prompt << '\n' << std::flush;
     }
-    const bool ok = ReadLine(in, password);
-    if (haveTerminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-#else
-    const bool ok = ReadLine(in, password);
-#endif
-    prompt << '\n' << std::flush;
-    return ok;
+    if (result != Result::Read) platform::CSecretMemory::Wipe(*password);
+    return result;
 }

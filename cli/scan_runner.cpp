@@ -5,9 +5,10 @@
 #include "cli/table_sink.h"
 #include "discovery/discovery_scan.h"
 
-bool RunBlockingScan(const NetConfigBlock* block, CDeviceTable& table, std::string* error) {
+bool RunBlockingScan(const NetConfigBlock* block, CDeviceTable& table, std::string* error,
+                     CReplyLog* replies) {
     static CDiscoveryScan scan;  // one for the process: its constructor resets the busy flag
-    auto sink = std::make_shared<CTableSink>(table);
+    auto sink = std::make_shared<CTableSink>(table, replies);
     scan.Start(sink, block);
     if (!sink->Accepted()) {
         *error = "another scan is running";

@@ -1,6 +1,7 @@
 #include "cli/table_sink.h"
 
-CTableSink::CTableSink(CDeviceTable& table) : m_table(table) {}
+CTableSink::CTableSink(CDeviceTable& table, CReplyLog* replies)
+    : m_table(table), m_replies(replies) {}
 
 CTableSink::~CTableSink() = default;
 
@@ -12,6 +13,7 @@ bool CTableSink::Clear() {
 
 bool CTableSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
     std::lock_guard lock(m_mutex);
+    if (m_replies != nullptr && device) m_replies->Add(*device);
     m_table.AddDevice(std::move(device));
     return true;
 }

@@ -5,12 +5,14 @@
 #include <memory>
 #include <mutex>
 
+#include "cli/reply_log.h"
 #include "discovery/device_list_sink.h"
 #include "discovery/device_table.h"
 
 class CTableSink : public CDeviceListSink {
 public:
-    explicit CTableSink(CDeviceTable& table);
+    // `replies`, when given, also records every reply (CReplyLog).
+    explicit CTableSink(CDeviceTable& table, CReplyLog* replies = nullptr);
     ~CTableSink() override;
 
     bool Clear() override;
@@ -24,6 +26,7 @@ public:
 
 private:
     CDeviceTable& m_table;
+    CReplyLog* m_replies;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_accepted = false;

@@ -1,31 +1,20 @@
 #include "cli/transfer_command.h"
 
+#include <filesystem>
 #include <memory>
-#include <mutex>
+#include <system_error>
 
 #include "cli/cli_options.h"
+#include "cli/console_line_sink.h"
 #include "cli/device_target.h"
+#include "cli/reply_log.h"
 #include "cli/scan_runner.h"
 #include "discovery/device_table.h"
-#include "transfer/line_sink.h"
+#include "platform/file.h"
+#include "platform/file_exception.h"
 #include "transfer/transfer_job.h"
 
 namespace {
-
-// Prints each log line on its own line as soon as the job adds it.
-class ConsoleLineSink : public CLineSink {
-public:
-    explicit ConsoleLineSink(std::ostream& out) : m_out(out) {}
-    bool AddLine(const std::string& line) override {
-        std::lock_guard lock(m_mutex);
-        m_out << line << '\n' << std::flush;
-        return true;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::ostream& m_out;
-};
 
 std::string Usage(const std::string& command) {
     return "usage: kandrel-cli " + command +
@@ -34,7 +23,7 @@ std::string Usage(const std::string& command) {
            "  FILE    the file to send (firmware-upload, config-upload) or to write "
            "(config-download)\n"
            "Exit status: 0 when the transfer did its job, 1 when it did not, 2 for a usage "
-           "error.\n";
+           "error or a DEVICE that names more than one device.\n";
 }
 
 int ModeOf(const std::string& command) {
@@ -46,6 +35,7 @@ int ModeOf(const std::string& command) {
 
 // What one transfer command asks for, once its arguments are read.
 struct TransferRequest {
+    std::string prefix;  // "kandrel-cli COMMAND: ", for every line on the error stream
     int mode = 0;
     CDeviceTarget target;
     std::string path;
@@ -55,11 +45,10 @@ struct TransferRequest {
 // --help, 2 for a usage error, with its line written).
 int ReadRequest(const std::string& command, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err, TransferRequest* request) {
-    const std::string prefix = "kandrel-cli " + command + ": ";
     CCliOptions options({});
     std::string error;
     if (!options.Parse(args, &error)) {
-        err << prefix << error << "\n";
+        err << request->prefix << error << "\n";
         return 2;
     }
     if (options.Help()) {
@@ -67,11 +56,12 @@ int ReadRequest(const std::string& command, const std::vector<std::string>& args
         return 0;
     }
     if (options.Positional().size() != 2) {
-        err << prefix << "needs DEVICE and FILE (see kandrel-cli " << command << " --help)\n";
+        err << request->prefix << "needs DEVICE and FILE (see kandrel-cli " << command
+            << " --help)\n";
         return 2;
     }
     if (!request->target.Parse(options.Positional()[0], &error)) {
-        err << prefix << error << "\n";
+        err << request->prefix << error << "\n";
         return 2;
     }
     request->path = options.Positional()[1];
@@ -79,23 +69,74 @@ int ReadRequest(const std::string& command, const std::vector<std::string>& args
     return -1;
 }
 
-// Scans and copies the named device's record into `job`; false with the line written when the
-// scan failed or the device did not answer.
-bool FindDevice(const std::string& prefix, const CDeviceTarget& target, std::ostream& err,
-                TransferJob* job) {
-    CDeviceTable table;
-    std::string error;
-    if (!RunBlockingScan(nullptr, table, &error)) {
-        err << prefix << "scan failed: " << error << "\n";
+// The local side is checked before any scan: the file to send must be readable, the folder
+// of a download must exist. false with the reason.
+bool CheckLocalFile(const TransferRequest& request, std::string* error) {
+    if (request.mode == TRANSFER_CONFIG_DOWNLOAD) {
+        std::filesystem::path folder = std::filesystem::path(request.path).parent_path();
+        if (folder.empty()) folder = ".";
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec)) return true;
+        *error = "cannot write '" + request.path + "': the folder '" + folder.string() +
+                 "' does not exist";
         return false;
     }
-    const int row = target.FindRow(table);
-    if (row < 0) {
-        err << prefix << "device " << target.Text() << " not found\n";
+    try {
+        platform::CFile file;
+        file.Open(request.path, platform::CFile::modeRead);
+        file.Close();
+        return true;
+    } catch (const platform::CFileException& e) {
+        *error = "cannot open the file" + e.GetErrorMessage();
         return false;
+    }
+}
+
+// Scans and copies the named device's record into `job`. Returns -1 when the job can run,
+// else the exit status with the reason written: 1 when the scan failed or the device did not
+// answer, 2 when DEVICE names more than one device (the conflicting rows listed first).
+int FindDevice(const TransferRequest& request, std::ostream& err, TransferJob* job) {
+    CDeviceTable table;
+    CReplyLog replies;
+    std::string error;
+    if (!RunBlockingScan(nullptr, table, &error, &replies)) {
+        err << request.prefix << "scan failed: " << error << "\n";
+        return 1;
+    }
+    int row = -1;
+    std::vector<std::string> conflicts;
+    switch (request.target.Resolve(table, replies, &row, &conflicts)) {
+        case CDeviceTarget::Match::NotFound:
+            err << request.prefix << "device " << request.target.Text() << " not found\n";
+            return 1;
+        case CDeviceTarget::Match::Ambiguous:
+            for (const std::string& line : conflicts) err << "  " << line << "\n";
+            err << request.prefix << "refused: " << request.target.Text()
+                << " names more than one device (replies listed above)\n";
+            return 2;
+        case CDeviceTarget::Match::Found:
+            break;
     }
     job->m_device = *table.Device(row);
-    return true;
+    return -1;
+}
+
+// The exit status once the job has run, with the closing line on the error stream for a
+// failure.
+int Outcome(const TransferRequest& request, int jobResult, const CConsoleLineSink& log,
+            std::ostream& err) {
+    if (jobResult != 1) {
+        const std::string reason = log.Failure();
+        err << request.prefix << (reason.empty() ? "the transfer failed" : reason) << "\n";
+        return 1;
+    }
+    if (request.mode == TRANSFER_CONFIG_UPLOAD) {
+        // The device protocol has no configuration upload: the connection carried nothing.
+        err << request.prefix
+            << "the device protocol carries no configuration upload; nothing was sent\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -103,6 +144,7 @@ bool FindDevice(const std::string& prefix, const CDeviceTarget& target, std::ost
 int RunTransferCommand(const std::string& command, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err) {
     TransferRequest request;
+    request.prefix = "kandrel-cli " + command + ": ";
     request.mode = ModeOf(command);
     if (request.mode == 0) {
         err << "kandrel-cli: unknown command '" << command << "'\n";
@@ -111,10 +153,16 @@ int RunTransferCommand(const std::string& command, const std::vector<std::string
     if (const int status = ReadRequest(command, args, out, err, &request); status >= 0) {
         return status;
     }
+    std::string error;
+    if (!CheckLocalFile(request, &error)) {
+        err << request.prefix << error << "\n";
+        return 1;
+    }
     TransferJob job;
-    if (!FindDevice("kandrel-cli " + command + ": ", request.target, err, &job)) return 1;
-    job.m_pSink = std::make_shared<ConsoleLineSink>(out);
+    if (const int status = FindDevice(request, err, &job); status >= 0) return status;
+    auto log = std::make_shared<CConsoleLineSink>(out);
+    job.m_pSink = log;
     job.m_strPath = request.path;
     job.m_nMode = request.mode;
-    return RunTransferJob(job) == 1 ? 0 : 1;
+    return Outcome(request, RunTransferJob(job), *log, err);
 }

@@ -10,6 +10,7 @@
 #include "discovery/reply_reader.h"
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
+#include "platform/secret_memory.h"
 #include "platform/socket_api.h"
 #include "platform/worker_thread.h"
 
@@ -144,7 +145,7 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
 }
 
 bool CDiscoveryScan::BuildSettingsBlock(const CNetSettings& settings, NetConfigBlock* block) {
-    const std::string password = settings.GetPassword();
+    const std::string& password = settings.GetPassword();
     // Never shortened: a cut password would be sent as a different one.
     if (password.size() > NET_CONFIG_PASSWORD_MAX || password.find('\0') != std::string::npos) {
         return false;
@@ -157,6 +158,7 @@ bool CDiscoveryScan::BuildSettingsBlock(const CNetSettings& settings, NetConfigB
     platform::WriteBigEndian32(out.netmask, settings.GetNetmask());
     platform::WriteBigEndian32(out.gateway, settings.GetGateway());
     *block = out;
+    platform::CSecretMemory::Wipe(&out, sizeof out);
     return true;
 }
 
@@ -183,13 +185,16 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
     // Take everything now: once g_scanBusy drops, the next Start refills g_scanParams.
     std::shared_ptr<CDeviceListSink> list = std::move(params->m_pDeviceList);
     const bool hasBlock = params->m_hasBlock == 1;
-    const NetConfigBlock block = params->m_block;
+    NetConfigBlock block = params->m_block;
+    // The password lives on only in this thread's copy, which goes once the request is built.
+    platform::CSecretMemory::Wipe(&params->m_block, sizeof params->m_block);
     const platform::CEndpoints endpoints = platform::g_endpoints;
 
     platform::SOCKET s = platform::INVALID_SOCKET;
     if (list->Clear()) {
         uint8_t request[REQUEST_SIZE];
         BuildRequest(hasBlock ? &block : nullptr, request);
+        platform::CSecretMemory::Wipe(&block, sizeof block);
         s = platform::CreateUdpSocket();
         if (s == platform::INVALID_SOCKET) {
             WriteStdout("socket failed!\n");
@@ -198,6 +203,7 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
             platform::SetReceiveBufferSize(s, kReceiveBufferBytes);
             if (Register(s)) Exchange(s, *list, request, endpoints);
         }
+        platform::CSecretMemory::Wipe(request, sizeof request);
     }
     if (s != platform::INVALID_SOCKET) {
         Unregister();

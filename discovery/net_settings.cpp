@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/secret_memory.h"
+
 CNetSettings::CNetSettings() = default;
 
 CNetSettings::CNetSettings(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway,
@@ -15,7 +17,7 @@ CNetSettings::CNetSettings(const uint8_t* mac, uint32_t ip, uint32_t netmask, ui
     if (mac != nullptr) std::memcpy(m_mac, mac, sizeof m_mac);
 }
 
-CNetSettings::~CNetSettings() = default;
+CNetSettings::~CNetSettings() { platform::CSecretMemory::Wipe(m_password); }
 
 void CNetSettings::GetMac(uint8_t* mac) const {
     if (mac != nullptr) std::memcpy(mac, m_mac, sizeof m_mac);

@@ -1,6 +1,7 @@
 #pragma once
 // The new network settings of one device, as the configure dialog leaves them: the MAC address
 // that names the device, the new IP address, netmask and gateway, the user name and password.
+// The password's buffer is wiped when the object ends.
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,7 @@ public:
     uint32_t GetGateway() const { return m_gateway; }
     void GetMac(uint8_t* mac) const;
     std::string GetUserName() const { return m_userName; }
-    std::string GetPassword() const { return m_password; }
+    const std::string& GetPassword() const { return m_password; }
 
 private:
     uint32_t m_ip = 0;

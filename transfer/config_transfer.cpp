@@ -2,6 +2,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <string>
 #endif
 
 #include <cstring>
@@ -74,11 +75,18 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session,
     if (session.SendData(s, block, kHeaderSize, seconds) < kHeaderSize) return 0;
     if (session.ReceiveData(s, block, kHeaderSize, seconds) != kHeaderSize) return 0;
     // The reply text and its terminating NUL; what follows the NUL is not examined.
-    if (std::memcmp(block, CONFIG_REPLY_TEXT, sizeof CONFIG_REPLY_TEXT) != 0) return 0;
+    if (std::memcmp(block, CONFIG_REPLY_TEXT, sizeof CONFIG_REPLY_TEXT) != 0) {
+        m_pLog->NoteFailure("the device's reply is no configuration");
+        return 0;
+    }
 
     const uint32_t declared = platform::ReadLittleEndian32(block + TRANSFER_HEADER_LENGTH_OFFSET);
     // Too short for the checksum and the key: nothing usable, and nothing more is read.
-    if (declared < CONFIG_DATA_OFFSET) return 0;
+    if (declared < CONFIG_DATA_OFFSET) {
+        m_pLog->NoteFailure("the configuration is too short (" + std::to_string(declared) +
+                            " bytes)");
+        return 0;
+    }
     // A count the signed 32-bit receive cannot carry is as unusable as one memory cannot hold.
     std::unique_ptr<uint8_t[]> payload;
     if (declared <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
@@ -86,6 +94,7 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session,
     }
     if (!payload) {
         m_pLog->AddLine("Memmory Error!");
+        m_pLog->NoteFailure("out of memory");
         return 0;
     }
     const auto n = static_cast<int32_t>(declared);
@@ -98,6 +107,7 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session,
     uint8_t* scrambled = payload.get() + CONFIG_DATA_OFFSET;
     if (Checksum(scrambled, static_cast<size_t>(dataLength)) != checksum) {
         m_pLog->AddLine("CheckSum Failed!");
+        m_pLog->NoteFailure("checksum failed");
         return 0;
     }
     Descramble(scrambled, static_cast<size_t>(dataLength), key);
@@ -106,6 +116,7 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session,
     if (!result) {
         data->reset();
         m_pLog->AddLine("Memmory Error!");
+        m_pLog->NoteFailure("out of memory");
         return 0;
     }
     if (dataLength > 0) std::memcpy(result.get(), scrambled, static_cast<size_t>(dataLength));

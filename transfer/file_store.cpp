@@ -23,6 +23,7 @@ CFileStore::~CFileStore() = default;
 
 void CFileStore::LogFileError(const std::string& description) {
     m_pLog->AddLine("Unable to open file" + description.substr(0, kMaxDescription));
+    m_pLog->NoteFailure("cannot open the file" + description);
 }
 
 int CFileStore::LoadFile(const std::string& path, std::unique_ptr<uint8_t[]>* buffer,
@@ -51,6 +52,7 @@ int CFileStore::ReadAll(platform::CFile& file, std::unique_ptr<uint8_t[]>* buffe
     if (size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
         m_pLog->AddLine("Error: File too large for a transfer (" + std::to_string(size) +
                         " bytes, at most 2147483647)!");
+        m_pLog->NoteFailure("the file is too large for a transfer");
         return 0;
     }
     const auto total = static_cast<int32_t>(size);
@@ -65,10 +67,14 @@ int CFileStore::ReadAll(platform::CFile& file, std::unique_ptr<uint8_t[]>* buffe
             if (count == 0) break;  // the file shrank: stop instead of reading nothing forever
             got += static_cast<int32_t>(count);
         }
-        return got == total ? 1 : 0;
+        if (got == total) return 1;
+        m_pLog->NoteFailure("the file gave fewer bytes than its length");
+        return 0;
     } catch (const std::bad_alloc&) {
+        m_pLog->NoteFailure("out of memory");
         return 0;
     } catch (const platform::CFileException&) {
+        m_pLog->NoteFailure("cannot read the file");
         return 0;
     }
 }

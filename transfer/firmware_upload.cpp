@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/byte_order.h"
 #include "transfer/sock_session.h"
@@ -84,6 +85,10 @@ int CFirmwareUpload::Upload(platform::SOCKET s, CSockSession& session, const uin
         timeoutsInARow = 0;
         auto status = static_cast<int32_t>(platform::ReadLittleEndian32(reply));
         m_pLog->AddLine(StatusText(status));
+        if (status >= 3 && status <= 7) {
+            m_pLog->NoteFailure("status " + std::to_string(status) + " (" +
+                                StatusText(status).substr(14) + ")");
+        }
         switch (status) {
             case 3:
             case 4:

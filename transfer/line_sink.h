@@ -8,4 +8,8 @@ class CLineSink {
 public:
     virtual ~CLineSink() = default;
     virtual bool AddLine(const std::string& line) = 0;
+    // Why the job is failing, in a few words ("time-out after 10 s"), for a front end that
+    // reports a failure in one line of its own; the log lines stay as they are. The last note
+    // before the job ends is the reason. The list box ignores it.
+    virtual void NoteFailure(const std::string& reason) { (void)reason; }
 };

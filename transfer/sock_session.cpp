@@ -1,6 +1,7 @@
 #include "transfer/sock_session.h"
 
 #include <cstdio>
+#include <string>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -40,12 +41,14 @@ CSockSession::~CSockSession() = default;
 int CSockSession::Startup() {
     if (platform::CSocketLayer::Startup() == 1) return 1;
     m_pLog->AddLine("Error: WSAStartup() failed!");
+    m_pLog->NoteFailure("the socket layer did not start");
     return 0;
 }
 
 int CSockSession::Cleanup() {
     if (platform::CSocketLayer::Cleanup() == 1) return 1;
     m_pLog->AddLine("Error: WSACleanup() failed!");
+    m_pLog->NoteFailure("the socket layer could not be cleaned up");
     return 0;
 }
 
@@ -57,6 +60,7 @@ int CSockSession::CreateSocket(platform::SOCKET* s) {
         created = platform::INVALID_SOCKET;
     }
     *s = created;
+    if (created == platform::INVALID_SOCKET) m_pLog->NoteFailure("no socket could be created");
     return created != platform::INVALID_SOCKET ? 1 : 0;
 }
 
@@ -75,6 +79,7 @@ int CSockSession::Connect(uint32_t address, platform::SOCKET s, uint16_t port) {
     // An abort that came while connecting found nothing to shut down yet.
     if (connected && CActiveSockets::IsAborting()) platform::ShutdownSocket(s);
     m_pLog->AddLine(connected ? "Connected!" : "ERROR: Connection failed!");
+    if (!connected) m_pLog->NoteFailure(std::string("cannot connect to ") + (line + 15));
     return connected ? 1 : 0;
 }
 
@@ -84,9 +89,16 @@ int32_t CSockSession::SendData(platform::SOCKET s, const void* data, int32_t len
     int32_t sent = 0;
     if (length > 0) BoundBlockingSend(s, seconds);
     while (sent < length) {
-        if (platform::WaitWritable(s, seconds, kWaitMicroseconds) <= 0) break;
+        if (platform::WaitWritable(s, seconds, kWaitMicroseconds) <= 0) {
+            m_pLog->NoteFailure("time-out after " + std::to_string(seconds) + " s after " +
+                                std::to_string(sent) + " bytes sent");
+            break;
+        }
         int count = platform::SendSome(s, bytes + sent, length - sent);
-        if (count <= 0) break;  // an error, or nothing accepted: never spin
+        if (count <= 0) {  // an error, or nothing accepted: never spin
+            m_pLog->NoteFailure("connection closed after " + std::to_string(sent) + " bytes sent");
+            break;
+        }
         sent += count;
     }
     return sent;
@@ -105,14 +117,19 @@ int32_t CSockSession::ReceiveData(platform::SOCKET s, void* buffer, int32_t leng
         if (ready < 0) return -1;
         if (ready == 0) {
             how = ReceiveEnd::TimedOut;
+            m_pLog->NoteFailure("time-out after " + std::to_string(seconds) + " s");
             return 0;  // also when part of the block has arrived
         }
         int count = platform::ReceiveSome(s, bytes + got, length - got);
         if (count == 0) {
             how = ReceiveEnd::Closed;
+            m_pLog->NoteFailure("connection closed after " + std::to_string(got) + " bytes");
             return got;
         }
-        if (count == platform::SOCKET_ERROR) return 0;
+        if (count == platform::SOCKET_ERROR) {
+            m_pLog->NoteFailure("the connection failed after " + std::to_string(got) + " bytes");
+            return 0;
+        }
         got += count;
     }
     how = ReceiveEnd::Complete;

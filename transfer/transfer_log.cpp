@@ -6,6 +6,10 @@ CTransferLog::CTransferLog(std::shared_ptr<CLineSink> sink) : m_pSink(std::move(
 
 CTransferLog::~CTransferLog() = default;
 
+void CTransferLog::NoteFailure(const std::string& reason) {
+    if (m_pSink) m_pSink->NoteFailure(reason);
+}
+
 void CTransferLog::AddLine(const std::string& text) {
     // The sink's answer (dropped or shown) does not change what the job does next.
     if (m_pSink) m_pSink->AddLine(text);

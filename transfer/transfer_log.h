@@ -15,6 +15,8 @@ public:
 
     // Appends `text` as the next line; returns once the sink has taken or dropped it.
     void AddLine(const std::string& text);
+    // Passes the reason of a failure to the sink (CLineSink::NoteFailure); logs nothing.
+    void NoteFailure(const std::string& reason);
 
 private:
     std::shared_ptr<CLineSink> m_pSink;

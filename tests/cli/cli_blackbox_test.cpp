@@ -103,4 +103,54 @@ TEST_F(CliBlackBoxTest, CommandLineUsage) {
     }
 }
 
+// The program under a shell that sets up its standard input or output first.
+ProcessResult Redirected(const std::string& redirection, const std::vector<std::string>& args,
+                         const std::string& port) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection,
+                                     KANDREL_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (const char* option : {"--broadcast", "127.255.255.255", "--local-port", "0", "--port"}) {
+        argv.push_back(option);
+    }
+    argv.push_back(port);
+    return RunProcess(argv, "", 60s);
+}
+
+TEST_F(CliBlackBoxTest, BrokenStandardStreamsAreFailures) {
+    const std::vector<std::string> configure = {"configure",  "02:00:00:00:00:02", "--ip",
+                                                "127.0.0.22", "--netmask",         "255.0.0.0",
+                                                "--gateway",  "127.0.0.1"};
+    struct Row {
+        const char* name;
+        std::string redirection;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"list to a full disk",
+         ">/dev/full",
+         {"scan"},
+         1,
+         "kandrel-cli: cannot write to standard output\n"},
+        {"help to a full disk",
+         ">/dev/full",
+         {"scan", "--help"},
+         1,
+         "kandrel-cli: cannot write to standard output\n"},
+        {"endless password", "</dev/zero", configure, 2,
+         "kandrel-cli configure: the password line is longer than 4096 characters\n"},
+        {"closed input", "<&-", configure, 2,
+         "kandrel-cli configure: cannot read the password from standard input\n"},
+        {"folder as input", "</", configure, 2,
+         "kandrel-cli configure: cannot read the password from standard input\n"},
+    };
+    for (const Row& row : rows) {
+        const ProcessResult result = Redirected(row.redirection, row.args, m_port);
+        EXPECT_EQ(result.exitCode, row.status) << row.name;
+        EXPECT_EQ(result.err, row.err) << row.name;
+    }
+    EXPECT_FALSE(m_sim.WaitForLine("configure applied", 1s).has_value());
+}
+
 }  // namespace

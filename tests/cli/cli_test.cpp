@@ -205,4 +205,53 @@ TEST_F(CliTest, ConfigureWithoutAReplyFromThatMacFails) {
     EXPECT_NE(run.out.find("02:00:00:00:00:01"), std::string::npos);  // the list is printed
 }
 
+TEST_F(CliTest, ConfigureByAddressFindsTheMacFirst) {
+    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
+    const CommandRun run =
+        Configure(With(Endpoints(), {"127.0.0.4", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
+                                     "--gateway", "127.0.0.1", "--format", "csv"}),
+                  "secret\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(sim.Devices().FindByIp(0x7F00005Bu).has_value());
+    EXPECT_TRUE(sim.Devices().FindByIp(0x7F000003u).has_value());
+    const auto requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 2u);  // the plain scan, then the configure request
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(requests[1].data()), requests[1].size())
+                  .find("02.00.00.00.00.02"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, ConfigureRefusesAnAddressOfSeveralDevices) {
+    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.3")});
+    const CommandRun run =
+        Configure(With(Endpoints(), {"127.0.0.3", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
+                                     "--gateway", "127.0.0.1"}),
+                  "secret\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "  02:00:00:00:00:01 at 127.0.0.3\n  02:00:00:00:00:02 at 127.0.0.3\n"
+              "kandrel-cli configure: refused: 127.0.0.3 names more than one device (replies "
+              "listed above)\n");
+    EXPECT_EQ(sim.Requests().size(), 1u);  // no configure request went out
+    EXPECT_FALSE(sim.Devices().FindByIp(0x7F00005Bu).has_value());
+}
+
+TEST_F(CliTest, ConfigureOfAMacAtTwoAddresses) {
+    // Both take a configure request for their MAC; only the first has this password.
+    SimDevice twin = LoopbackDevice(1, "127.0.0.4");
+    twin.password = "other";
+    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), twin});
+    const std::vector<std::string> args =
+        With(Endpoints(), {"02:00:00:00:00:01", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
+                           "--gateway", "127.0.0.1"});
+    CommandRun run = Configure(args, "wrong\n");
+    EXPECT_EQ(run.status, 1) << run.err;
+    run = Configure(args, "secret\n");
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("  02:00:00:00:00:01 at 127.0.0.4\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("02:00:00:00:00:01 answered from more than one address"),
+              std::string::npos)
+        << run.err;
+}
+
 }  // namespace

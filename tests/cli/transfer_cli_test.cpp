@@ -13,13 +13,23 @@ using namespace transfer_test;
 class TransferCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string config = dir.File("devices.json");
-        std::ofstream(config) << R"([
+        StartSim(R"([
             {"mac":"02:00:00:00:0A:01","ip":"127.0.3.1","version":"V3.0",
              "transfer":{"store_dir":")" +
-                                     dir.Path().string() + R"("}},
+                 dir.Path().string() + R"("}},
             {"mac":"02:00:00:00:0A:02","ip":"127.0.3.2","version":"V3.0",
-             "transfer":{"statuses":[2,6],"config_text":"a=1\nb=2\n"}}])";
+             "transfer":{"statuses":[2,6],"config_text":"a=1\nb=2\n"}},
+            {"mac":"02:00:00:00:0A:03","ip":"127.0.3.3",
+             "transfer":{"config_text":"a=1\n","bad_checksum":true}},
+            {"mac":"02:00:00:00:0A:04","ip":"127.0.3.4",
+             "transfer":{"config_text":"a=1\n","cut_payload_after":5}},
+            {"mac":"02:00:00:00:0A:05","ip":"127.0.3.5",
+             "transfer":{"config_text":"a=1\n","stall_ms":8000}}])");
+    }
+
+    void StartSim(const std::string& devices) {
+        const std::string config = dir.File("devices.json");
+        std::ofstream(config) << devices;
         std::string error;
         ASSERT_TRUE(sim.Start(config, &error)) << error;
     }
@@ -77,11 +87,14 @@ TEST_F(TransferCliTest, ConfigDownloadByIpWritesTheFile) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a=1\nb=2\n");
 }
 
-TEST_F(TransferCliTest, ConfigUploadMakesAnEmptyConnection) {
+TEST_F(TransferCliTest, ConfigUploadMakesAnEmptyConnectionAndSaysSo) {
     const std::string path = dir.File("up.cfg");
     WriteBytes(path, {'x'});
     const ProgramResult r = Cli({"config-upload", "02:00:00:00:0A:01", path});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err,
+              "kandrel-cli config-upload: the device protocol carries no configuration upload; "
+              "nothing was sent\n");
     EXPECT_EQ(r.out.substr(0, 22), "Upload Configuration!\n");
     EXPECT_TRUE(r.out.ends_with("Connecting to  127.0.3.1\nConnected!\n")) << r.out;
     EXPECT_NE(sim.WaitForEvent("tcp-empty", std::chrono::seconds(10)), "");
@@ -93,6 +106,64 @@ TEST_F(TransferCliTest, UnknownDeviceIsOneLineOnStandardError) {
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.cfg")));
+}
+
+// Every failure ends with one line on standard error that says why; the log stays on standard
+// output. The local file is checked before anything goes on the network.
+TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
+    const std::string firmware = dir.File("fw.bin");
+    WriteBytes(firmware, PatternBytes(100, 2));
+    const std::string d = dir.Path().string();
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string reason;  // the whole last line of standard error
+        bool logged;         // whether the job ran and logged on standard output
+    };
+    const Row rows[] = {
+        {"missing upload file",
+         {"firmware-upload", "02:00:00:00:0A:01", d + "/missing.bin"},
+         "kandrel-cli firmware-upload: cannot open the file '" + d +
+             "/missing.bin': open failed: No such file or directory",
+         false},
+        {"folder as upload file",
+         {"config-upload", "02:00:00:00:0A:01", d},
+         "kandrel-cli config-upload: cannot open the file '" + d + "': open failed: Is a directory",
+         false},
+        {"missing download folder",
+         {"config-download", "127.0.3.2", d + "/no/x.cfg"},
+         "kandrel-cli config-download: cannot write '" + d + "/no/x.cfg': the folder '" + d +
+             "/no' does not exist",
+         false},
+        {"no device",
+         {"config-download", "02:00:00:00:0A:99", d + "/x.cfg"},
+         "kandrel-cli config-download: device 02:00:00:00:0A:99 not found",
+         false},
+        {"refused firmware",
+         {"firmware-upload", "127.0.3.2", firmware},
+         "kandrel-cli firmware-upload: status 6 (invalid checksum!)",
+         true},
+        {"checksum failed",
+         {"config-download", "127.0.3.3", d + "/3.cfg"},
+         "kandrel-cli config-download: checksum failed",
+         true},
+        {"connection closed",
+         {"config-download", "127.0.3.4", d + "/4.cfg"},
+         "kandrel-cli config-download: connection closed after 5 bytes",
+         true},
+        {"time-out",
+         {"config-download", "127.0.3.5", d + "/5.cfg"},
+         "kandrel-cli config-download: time-out after 3 s",
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProgramResult r = Cli(row.args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, row.reason + "\n");
+        EXPECT_EQ(r.out.empty(), !row.logged) << r.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(d + "/3.cfg"));
 }
 
 TEST_F(TransferCliTest, UsageErrorsExitWithTwo) {
@@ -119,6 +190,52 @@ TEST_F(TransferCliTest, HelpPrintsUsage) {
         RunProgram({KANDREL_CLI_PATH, "firmware-upload", "--help"}, std::chrono::seconds(30));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("usage: kandrel-cli firmware-upload DEVICE FILE"), std::string::npos);
+}
+
+// A DEVICE that names more than one device is refused before any connection, with the
+// conflicting replies listed.
+class AmbiguousDeviceCliTest : public TransferCliTest {
+protected:
+    void SetUp() override {
+        StartSim(R"([
+            {"mac":"02:00:00:00:0B:01","ip":"127.0.4.1"},
+            {"mac":"02:00:00:00:0B:02","ip":"127.0.4.1"},
+            {"mac":"02:00:00:00:0B:03","ip":"127.0.4.3"},
+            {"mac":"02:00:00:00:0B:03","ip":"127.0.4.4"},
+            {"mac":"02:00:00:00:0B:05","ip":"127.0.4.5"}])");
+    }
+};
+
+TEST_F(AmbiguousDeviceCliTest, RefusedWithTheRowsListed) {
+    struct Row {
+        const char* device;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"127.0.4.1",
+         "  02:00:00:00:0B:01 at 127.0.4.1\n  02:00:00:00:0B:02 at 127.0.4.1\n"
+         "kandrel-cli config-download: refused: 127.0.4.1 names more than one device (replies "
+         "listed above)\n"},
+        {"02:00:00:00:0b:03",
+         "  02:00:00:00:0B:03 at 127.0.4.3\n  02:00:00:00:0B:03 at 127.0.4.4\n"
+         "kandrel-cli config-download: refused: 02:00:00:00:0b:03 names more than one device "
+         "(replies listed above)\n"},
+        {"127.0.4.4",
+         "  02:00:00:00:0B:03 at 127.0.4.3\n  02:00:00:00:0B:03 at 127.0.4.4\n"
+         "kandrel-cli config-download: refused: 127.0.4.4 names more than one device (replies "
+         "listed above)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.device);
+        const ProgramResult r = Cli({"config-download", row.device, dir.File("x.cfg")});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    // The unique one is not refused.
+    const ProgramResult unique = Cli({"config-download", "127.0.4.5", dir.File("x.cfg")});
+    EXPECT_NE(unique.exitCode, 2) << unique.err;
+    EXPECT_NE(unique.out.find("Connecting to  127.0.4.5"), std::string::npos) << unique.out;
 }
 
 }  // namespace

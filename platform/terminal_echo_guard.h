@@ -1,0 +1,21 @@
+#pragma once
+// Switches the echo of the terminal on standard input off while it lives, for a password
+// prompt. The echo comes back when the guard ends, and also when SIGINT or SIGTERM ends the
+// process meanwhile: the handler restores the terminal, then lets the signal end the process.
+namespace platform {
+
+class CTerminalEchoGuard {
+public:
+    CTerminalEchoGuard();
+    ~CTerminalEchoGuard();
+    CTerminalEchoGuard(const CTerminalEchoGuard&) = delete;
+    CTerminalEchoGuard& operator=(const CTerminalEchoGuard&) = delete;
+
+    // False when standard input is no terminal (nothing was changed).
+    bool Active() const { return m_active; }
+
+private:
+    bool m_active = false;
+};
+
+}  // namespace platform

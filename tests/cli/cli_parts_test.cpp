@@ -1,0 +1,221 @@
+// The pieces under the commands, without a network: option errors, device texts for a
+// terminal, the password line, the DEVICE argument against a scan's replies, and configure's
+// exit status from its replies.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli_options.h"
+#include "cli/configure_command.h"
+#include "cli/device_target.h"
+#include "cli/password_reader.h"
+#include "cli/reply_log.h"
+#include "cli/terminal_text.h"
+#include "discovery/device_table.h"
+#include "tests/discovery/reply_builder.h"
+
+namespace {
+
+TEST(CliOptionsTest, ErrorsNameTheRealProblem) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Row rows[] = {
+        {{"--format", "--broadcast", "127.255.255.255"}, "--format needs a value"},
+        {{"--format", "--help"}, "--format needs a value"},
+        {{"--format", "-h"}, "--format needs a value"},
+        {{"--port", "--format", "csv"}, "--port needs a value"},
+        {{"--format"}, "--format needs a value"},
+        {{"--colour", "red"}, "unknown option '--colour'"},
+    };
+    for (const Row& row : rows) {
+        CCliOptions options({"--format"});
+        std::string error;
+        EXPECT_FALSE(options.Parse(row.args, &error)) << row.args.front();
+        EXPECT_EQ(error, row.error);
+    }
+    // A value that merely starts with one dash is still a value.
+    CCliOptions options({"--format"});
+    std::string error;
+    EXPECT_TRUE(options.Parse({"--format", "-x"}, &error)) << error;
+    EXPECT_EQ(options.Value("--format").value_or(""), "-x");
+}
+
+TEST(TerminalTextTest, ControlsAndBrokenUtf8AreShownEscaped) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"plain", "cam-1 V2.0", "cam-1 V2.0"},
+        {"escape sequence", "\x1b[2J\x1b]0;owned\x07", "\\x1B[2J\\x1B]0;owned\\x07"},
+        {"line ends and tab", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
+        {"delete", "a\x7f", "a\\x7F"},
+        {"one-byte CSI",
+         "a\x9b"
+         "31m",
+         "a\\x9B31m"},
+        {"C1 CSI in UTF-8",
+         "a\xc2\x9b"
+         "31m",
+         "a\\xC2\\x9B31m"},
+        {"printable UTF-8", "K\xc3\xa4mera \xe2\x82\xac", "K\xc3\xa4mera \xe2\x82\xac"},
+        {"lone continuation byte", "a\x80z", "a\\x80z"},
+        {"cut sequence at the end", "a\xe2\x82", "a\\xE2\\x82"},
+        {"overlong slash", "\xc0\xaf", "\\xC0\\xAF"},
+        {"surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CTerminalText::Safe(row.text), row.shown) << row.name;
+    }
+}
+
+TEST(PasswordReaderTest, OneBoundedLine) {
+    using Result = CPasswordReader::Result;
+    const std::string longest(CPasswordReader::kMaxLine, 'p');
+    struct Row {
+        const char* name;
+        std::string input;
+        Result result;
+        std::string password;
+    };
+    const Row rows[] = {
+        {"line", "secret\nrest", Result::Read, "secret"},
+        {"carriage return", "secret\r\n", Result::Read, "secret"},
+        {"no line end", "secret", Result::Read, "secret"},
+        {"empty input", "", Result::Read, ""},
+        {"empty line", "\n", Result::Read, ""},
+        {"longest line", longest + "\n", Result::Read, longest},
+        {"one too many", longest + "p\n", Result::TooLong, ""},
+        {"endless zeros", std::string(3 * CPasswordReader::kMaxLine, '\0'), Result::TooLong, ""},
+    };
+    for (const Row& row : rows) {
+        std::istringstream in(row.input);
+        std::ostringstream prompt;
+        std::string password = "left over";
+        EXPECT_EQ(CPasswordReader::Read(in, false, prompt, &password), row.result) << row.name;
+        EXPECT_EQ(password, row.password) << row.name;
+        EXPECT_TRUE(prompt.str().empty()) << row.name;
+    }
+    std::istringstream broken("secret\n");
+    broken.setstate(std::ios::badbit);
+    std::ostringstream prompt;
+    std::string password;
+    EXPECT_EQ(CPasswordReader::Read(broken, false, prompt, &password), Result::Unreadable);
+}
+
+// A reply record of `mac` (last byte) from `ip`, with a status text.
+std::unique_ptr<CDeviceInfo> Reply(uint8_t mac, uint32_t ip, const char* status = "0") {
+    const std::vector<uint8_t> bytes =
+        ReplyBuilder().Mac({2, 0, 0, 0, 0, mac}).Status(status).Buffer();
+    return std::make_unique<CDeviceInfo>(ip, bytes.data(), bytes.size());
+}
+
+struct Scan {
+    CDeviceTable table;
+    CReplyLog replies;
+    void Add(uint8_t mac, uint32_t ip, const char* status = "0") {
+        auto device = Reply(mac, ip, status);
+        replies.Add(*device);
+        table.AddDevice(std::move(device));
+    }
+};
+
+TEST(DeviceTargetTest, ResolvesAgainstEveryReply) {
+    using Match = CDeviceTarget::Match;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<uint8_t, uint32_t>> replies;  // MAC's last byte, address
+        const char* device;
+        Match match;
+        std::vector<std::string> conflicts;
+    };
+    const Row rows[] = {
+        {"MAC found", {{1, 0x0A000001}, {2, 0x0A000002}}, "02-00-00-00-00-02", Match::Found, {}},
+        {"address found", {{1, 0x0A000001}, {2, 0x0A000002}}, "10.0.0.1", Match::Found, {}},
+        {"MAC answering twice from one address",
+         {{1, 0x0A000001}, {1, 0x0A000001}},
+         "02:00:00:00:00:01",
+         Match::Found,
+         {}},
+        {"nobody", {{1, 0x0A000001}}, "10.0.0.9", Match::NotFound, {}},
+        {"address shared by two MACs",
+         {{1, 0x0A000001}, {2, 0x0A000001}},
+         "10.0.0.1",
+         Match::Ambiguous,
+         {"02:00:00:00:00:01 at 10.0.0.1", "02:00:00:00:00:02 at 10.0.0.1"}},
+        {"MAC from two addresses",
+         {{1, 0x0A000001}, {1, 0x0A000002}, {1, 0x0A000001}},
+         "02:00:00:00:00:01",
+         Match::Ambiguous,
+         {"02:00:00:00:00:01 at 10.0.0.1", "02:00:00:00:00:01 at 10.0.0.2"}},
+        {"address of a MAC that also answered elsewhere",
+         {{1, 0x0A000001}, {1, 0x0A000002}},
+         "10.0.0.1",
+         Match::Ambiguous,
+         {"02:00:00:00:00:01 at 10.0.0.1", "02:00:00:00:00:01 at 10.0.0.2"}},
+    };
+    for (const Row& row : rows) {
+        Scan scan;
+        for (const auto& [mac, ip] : row.replies) scan.Add(mac, ip);
+        CDeviceTarget target;
+        std::string error;
+        ASSERT_TRUE(target.Parse(row.device, &error)) << error;
+        int found = -1;
+        std::vector<std::string> conflicts;
+        EXPECT_EQ(target.Resolve(scan.table, scan.replies, &found, &conflicts), row.match)
+            << row.name;
+        EXPECT_EQ(conflicts, row.conflicts) << row.name;
+        if (row.match == Match::Found) {
+            ASSERT_GE(found, 0) << row.name;
+            EXPECT_TRUE(target.Matches(*scan.table.Device(found))) << row.name;
+        }
+    }
+    CDeviceTarget target;
+    std::string error;
+    EXPECT_FALSE(target.Parse("02:00:00:00:00", &error));
+    EXPECT_EQ(error, "'02:00:00:00:00' is neither a MAC nor an IP address");
+}
+
+TEST(ConfigureExitStatusTest, EveryReplyOfTheMacCounts) {
+    struct Row {
+        const char* name;
+        std::vector<std::tuple<uint8_t, uint32_t, const char*>> replies;
+        int status;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"accepted", {{1, 0x0A000001, "0"}}, 0, ""},
+        {"wrong password", {{1, 0x0A000001, "101"}}, 1, ""},
+        {"wrong password, then OK from a second address",
+         {{1, 0x0A000001, "101"}, {1, 0x0A000002, "0"}},
+         1,
+         ""},
+        {"OK, then wrong password from the same address",
+         {{1, 0x0A000001, "0"}, {1, 0x0A000001, "101"}},
+         1,
+         ""},
+        {"another MAC said wrong password", {{1, 0x0A000001, "0"}, {2, 0x0A000002, "101"}}, 0, ""},
+        {"no reply",
+         {{2, 0x0A000002, "0"}},
+         1,
+         "kandrel-cli configure: no reply from 02:00:00:00:00:01\n"},
+        {"two addresses",
+         {{1, 0x0A000001, "0"}, {1, 0x0A000002, "0"}},
+         2,
+         "  02:00:00:00:00:01 at 10.0.0.1\n  02:00:00:00:00:01 at 10.0.0.2\n"
+         "kandrel-cli configure: 02:00:00:00:00:01 answered from more than one address (listed "
+         "above)\n"},
+    };
+    for (const Row& row : rows) {
+        CReplyLog replies;
+        for (const auto& [mac, ip, status] : row.replies) replies.Add(*Reply(mac, ip, status));
+        std::ostringstream err;
+        EXPECT_EQ(ConfigureExitStatus(replies, "02:00:00:00:00:01", err), row.status) << row.name;
+        EXPECT_EQ(err.str(), row.err) << row.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The password prompt's echo guard on a pseudo-terminal: echo is off while the guard lives and
+// on again after it, and also after SIGINT or SIGTERM ended the process at the prompt.
+#include "platform/terminal_echo_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace {
+
+// A pseudo-terminal pair; the test's standard input is not touched in this process.
+class Pty {
+public:
+    Pty() {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) return;
+        m_slave = open(ptsname(m_master), O_RDWR | O_NOCTTY);
+    }
+    ~Pty() {
+        if (m_slave >= 0) close(m_slave);
+        if (m_master >= 0) close(m_master);
+    }
+    int Slave() const { return m_slave; }
+    bool Echoes() const {
+        termios settings{};
+        return tcgetattr(m_slave, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
+
+class TerminalEchoGuardDeathTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TerminalEchoGuardDeathTest, SignalAtThePromptRestoresTheEcho) {
+    Pty pty;
+    ASSERT_GE(pty.Slave(), 0);
+    ASSERT_TRUE(pty.Echoes());
+    const int signal = GetParam();
+    const int slave = pty.Slave();
+    EXPECT_EXIT(
+        {
+            dup2(slave, STDIN_FILENO);
+            platform::CTerminalEchoGuard guard;
+            termios settings{};
+            if (!guard.Active() || tcgetattr(STDIN_FILENO, &settings) != 0 ||
+                (settings.c_lflag & ECHO) != 0) {
+                std::_Exit(3);  // the echo was not off at the prompt
+            }
+            std::raise(signal);
+        },
+        ::testing::KilledBySignal(signal), "");
+    EXPECT_TRUE(pty.Echoes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalEchoGuardDeathTest, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& row) {
+                             return row.param == SIGINT ? "SIGINT" : "SIGTERM";
+                         });
+
+TEST(TerminalEchoGuardTest, EchoIsBackWhenTheGuardEnds) {
+    Pty pty;
+    ASSERT_GE(pty.Slave(), 0);
+    const int saved = dup(STDIN_FILENO);
+    ASSERT_EQ(dup2(pty.Slave(), STDIN_FILENO), STDIN_FILENO);
+    bool offInside = false;
+    {
+        platform::CTerminalEchoGuard guard;
+        offInside = guard.Active() && !pty.Echoes();
+    }
+    const bool onAfter = pty.Echoes();
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    EXPECT_TRUE(offInside);
+    EXPECT_TRUE(onAfter);
+}
+
+}  // namespace
