@@ -154,7 +154,9 @@ TEST_F(NetnsTest, TransfersReachTheDeviceOnTheDefaultPort) {
     EXPECT_EQ(bytes, "name=simulated device\nmode=default\n");  // the simulator's default
 
     const ProcessResult empty = Cli({"config-upload", "02:00:00:00:00:01", config});
-    EXPECT_EQ(empty.exitCode, 0) << empty.out << empty.err;
+    // The connection is made and carries nothing; the command says so and fails.
+    EXPECT_EQ(empty.exitCode, 1) << empty.out << empty.err;
+    EXPECT_NE(empty.err.find("nothing was sent"), std::string::npos) << empty.err;
     EXPECT_TRUE(m_devsim.WaitForLine("tcp-empty", 5s).has_value()) << m_devsim.Output();
     std::filesystem::remove_all(dir);
 }
