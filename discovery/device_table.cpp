@@ -1,6 +1,5 @@
 #include "discovery/device_table.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -32,10 +31,10 @@ void CDeviceTable::SetupColumns() {
 }
 
 void CDeviceTable::Clear() {
-    m_rows.clear();
     m_byMac.clear();
+    m_rows.clear();
     m_warnedMacs.clear();
-    m_ipOrdered = true;
+    m_bIpOrdered = true;
 }
 
 CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> device) {
@@ -47,7 +46,7 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
     const CDeviceInfo* added = device.get();
     PlaceDevice(std::move(device));
     FillCells(added);
-    result.resorted = !m_ipOrdered;
+    result.resorted = !m_bIpOrdered;
     RestoreIpOrder();
     result.insertedRow = RowOf(added);
     return result;
@@ -55,35 +54,36 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
 
 int CDeviceTable::RowOfMac(const std::string& macText) const {
     const auto found = m_byMac.find(macText);
-    return found == m_byMac.end() ? -1 : RowOf(found->second);
+    return found == m_byMac.end() ? -1 : static_cast<int>(m_rows.IndexOf(found->second));
 }
 
 void CDeviceTable::RemoveRow(int row) {
     if (row < 0 || row >= RowCount()) return;
-    const CDeviceInfo* device = m_rows[static_cast<size_t>(row)]->device.get();
+    const CDeviceInfo* device = m_rows[static_cast<size_t>(row)].device.get();
     if (const auto found = m_byMac.find(device->GetMacText());
-        found != m_byMac.end() && found->second == device)
+        found != m_byMac.end() && CRankedList<Row>::Value(found->second).device.get() == device)
         m_byMac.erase(found);
+    // Removing a row never breaks IP order.
     m_rows.erase(static_cast<size_t>(row));
 }
 
 int CDeviceTable::PlacementRow(const CDeviceInfo& device) const {
-    if (!m_ipOrdered) return RowCount();
+    if (!m_bIpOrdered) return RowCount();
     // Appending and then sorting ascending by IP (a stable sort) is, on rows already in IP
     // order, the same as inserting after the last row whose address is not larger.
     const uint32_t ip = device.GetIp();
-    return static_cast<int>(
-        m_rows.PartitionPoint([ip](const std::unique_ptr<Row>& r) { return ip < r->ip; }));
+    return static_cast<int>(m_rows.PartitionPoint([ip](const Row& r) { return ip < r.ip; }));
 }
 
 int CDeviceTable::PlaceDevice(std::unique_ptr<CDeviceInfo> device) {
     if (!device) return -1;
+    std::string macText = device->GetMacText();
+    RemoveRow(RowOfMac(macText));
     const int at = PlacementRow(*device);
-    auto row = std::make_unique<Row>();
-    row->ip = device->GetIp();
-    m_byMac[device->GetMacText()] = device.get();
-    row->device = std::move(device);
-    m_rows.insert(static_cast<size_t>(at), std::move(row));
+    Row row;
+    row.ip = device->GetIp();
+    row.device = std::move(device);
+    m_byMac[std::move(macText)] = m_rows.insert(static_cast<size_t>(at), std::move(row));
     return at;
 }
 
@@ -97,7 +97,7 @@ int CDeviceTable::FillCells(const CDeviceInfo* device) {
         status = CDeviceInfo::StatusWord(device->GetStatus());
     else
         status = device->GetStatusText();
-    Row& row = *m_rows[static_cast<size_t>(at)];
+    Row& row = m_rows[static_cast<size_t>(at)];
     row.statusText = std::move(status);
     row.cells[kColumnIp] = device->GetIpText();
     row.cells[kColumnDhcpName] = device->GetDhcpName();
@@ -112,9 +112,9 @@ int CDeviceTable::FillCells(const CDeviceInfo* device) {
 void CDeviceTable::RestoreIpOrder() {
     m_nSortColumn = kColumnIp;
     m_bAscending = 1;
-    if (m_ipOrdered) return;
+    if (m_bIpOrdered) return;
     SortRows(kColumnIp, 1);
-    m_ipOrdered = true;
+    m_bIpOrdered = true;
 }
 
 void CDeviceTable::SortByColumn(int column) {
@@ -125,7 +125,7 @@ void CDeviceTable::SortByColumn(int column) {
     }
     m_nSortColumn = column;
     SortRows(column, m_bAscending);
-    m_ipOrdered = IsInIpOrder();
+    m_bIpOrdered = ComputeIpOrdered();
 }
 
 int CDeviceTable::CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int column,
@@ -162,59 +162,41 @@ int CDeviceTable::CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int
 
 const CDeviceInfo* CDeviceTable::Device(int row) const {
     if (row < 0 || row >= RowCount()) return nullptr;
-    return m_rows[static_cast<size_t>(row)]->device.get();
+    return m_rows[static_cast<size_t>(row)].device.get();
 }
 
 std::string CDeviceTable::CellText(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0 || column >= kColumnCount) return "";
     if (column == kColumnNumber) return std::to_string(row + 1) + ".";
-    return m_rows[static_cast<size_t>(row)]->cells[static_cast<size_t>(column)];
+    return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
 }
 
 int CDeviceTable::RowOf(const CDeviceInfo* device) const {
     if (device == nullptr) return -1;
-    if (!m_ipOrdered) {
-        int found = -1;
-        m_rows.ForEach([&](size_t index, const std::unique_ptr<Row>& r) {
-            if (found < 0 && r->device.get() == device) found = static_cast<int>(index);
-        });
-        return found;
-    }
-    // Only rows with the same address need looking at.
-    const uint32_t ip = device->GetIp();
-    for (size_t i =
-             m_rows.PartitionPoint([ip](const std::unique_ptr<Row>& r) { return r->ip >= ip; });
-         i < m_rows.size(); ++i) {
-        const CDeviceInfo* candidate = m_rows[i]->device.get();
-        if (candidate == device) return static_cast<int>(i);
-        if (candidate->GetIp() != ip) break;
-    }
-    return -1;
+    const auto found = m_byMac.find(device->GetMacText());
+    if (found == m_byMac.end() || CRankedList<Row>::Value(found->second).device.get() != device)
+        return -1;
+    return static_cast<int>(m_rows.IndexOf(found->second));
 }
 
 void CDeviceTable::SortRows(int column, int ascending) {
-    std::vector<std::unique_ptr<Row>> rows = m_rows.TakeAll();
     if (column <= kColumnNumber || column >= kColumnCount) {
         // Every pair compares as +1 (ascending) or -1 (descending): our sort keeps the order
         // for the first and reverses it for the second.
-        if (ascending == 0) std::reverse(rows.begin(), rows.end());
-    } else {
-        std::stable_sort(
-            rows.begin(), rows.end(),
-            [column, ascending](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-                return CompareDevices(*a->device, *b->device, column, ascending) < 0;
-            });
+        if (ascending == 0) m_rows.Reverse();
+        return;
     }
-    m_rows.Assign(std::move(rows));
+    m_rows.StableSort([column, ascending](const Row& a, const Row& b) {
+        return CompareDevices(*a.device, *b.device, column, ascending) < 0;
+    });
 }
 
-bool CDeviceTable::IsInIpOrder() const {
+bool CDeviceTable::ComputeIpOrdered() const {
     bool ordered = true;
     uint32_t previous = 0;
-    m_rows.ForEach([&](size_t, const std::unique_ptr<Row>& r) {
-        const uint32_t ip = r->ip;
-        if (ip < previous) ordered = false;
-        previous = ip;
+    m_rows.ForEach([&](size_t, const Row& r) {
+        if (r.ip < previous) ordered = false;
+        previous = r.ip;
     });
     return ordered;
 }

@@ -1,16 +1,17 @@
 #pragma once
-// The rows of the device list without any widget: one record per MAC text, the texts shown in
-// the eight columns, and the ordering rules (ascending IP after every add, the direction rule of
-// a header click, the column comparisons). The window's list and the command line both show it.
+// The rows of the device list without any widget, and the one owner of their identity (one row
+// per MAC text) and order: the texts shown in the eight columns, ascending IP after every add,
+// the direction rule of a header click and the column comparisons. An add, a replacement and a
+// look-up each take O(log n) steps, also when many devices share one address. The window's
+// list and the command line both show it.
 #include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
-#include "discovery/chunked_vector.h"
 #include "discovery/device_info.h"
+#include "discovery/ranked_list.h"
 
 class CDeviceTable {
 public:
@@ -33,8 +34,8 @@ public:
         uint32_t ip = 0;  // the record's address, kept here for the ordered search
     };
 
-    // What AddDevice did, so a view can mirror it: the row removed (or -1) and where the new row
-    // now stands. When `resorted` is true the whole order changed and the view reloads.
+    // What AddDevice did: the row removed (or -1), whether the rows had to be put back into IP
+    // order (after a header click on another column), and where the new row now stands.
     struct AddResult {
         int removedRow = -1;
         int insertedRow = -1;
@@ -61,18 +62,20 @@ public:
     int RowOfMac(const std::string& macText) const;
     // Removes a row and destroys its record.
     void RemoveRow(int row);
-    // Where PlaceDevice puts `device`: its place in IP order while the rows are in that order,
-    // else after the last row.
+    // Where PlaceDevice puts `device`: its place in IP order while the rows are in that order
+    // (after every row whose address is not larger), else after the last row.
     int PlacementRow(const CDeviceInfo& device) const;
-    // Puts the record at PlacementRow with empty cells and returns that row.
+    // Puts the record at PlacementRow with empty cells and returns that row. A row with the same
+    // MAC text goes first (callers remove it themselves, so they can announce it).
     int PlaceDevice(std::unique_ptr<CDeviceInfo> device);
     // Asks a placed record for its texts, status text first, and fills its cells; returns its
     // row. A wrong-password status shows its box for the first such reply of a MAC text only,
     // until the next Clear: a device that answers many times gives one box a scan.
     int FillCells(const CDeviceInfo* device);
-    // Sort state column 2 ascending, rows in ascending IP order.
+    // Sort state column 2 ascending, rows in ascending IP order (a stable sort, so rows of one
+    // address keep their order).
     void RestoreIpOrder();
-    bool InIpOrder() const { return m_ipOrdered; }
+    bool InIpOrder() const { return m_bIpOrdered; }
 
     // Negative when `a` comes first, 0 when equal, positive when `b` comes first.
     static int CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int column,
@@ -84,18 +87,18 @@ public:
     std::string CellText(int row, int column) const;
     int SortColumn() const { return m_nSortColumn; }
     int Ascending() const { return m_bAscending; }
-    // Finds the row of a record; -1 when it is not in the table.
+    // Finds the row of a (living) record; -1 when it is not in the table.
     int RowOf(const CDeviceInfo* device) const;
 
 private:
-    bool IsInIpOrder() const;
+    bool ComputeIpOrdered() const;
     void SortRows(int column, int ascending);
 
-    // Rows by pointer, in chunks: an insertion moves a few pointers, not the rows behind it.
-    CChunkedVector<std::unique_ptr<Row>> m_rows;
-    std::unordered_map<std::string, const CDeviceInfo*> m_byMac;
+    CRankedList<Row> m_rows;
+    // MAC text -> its row (one row per MAC text).
+    std::unordered_map<std::string, CRankedList<Row>::Handle> m_byMac;
     std::unordered_set<std::string> m_warnedMacs;  // MAC texts whose box was shown since Clear
     int m_bAscending = 1;
     int m_nSortColumn = kColumnIp;
-    bool m_ipOrdered = true;  // rows are in ascending IP order (so an add is one binary search)
+    bool m_bIpOrdered = true;  // rows are in ascending IP order (so an add is one binary search)
 };

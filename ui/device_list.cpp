@@ -1,7 +1,7 @@
 #include "ui/device_list.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -125,18 +125,12 @@ void CDeviceList::ReorderRows(const std::function<void()>& reorder) {
 
     reorder();
 
-    // Map records to their new rows once, so the selection follows its rows in O(n).
-    std::unordered_map<const CDeviceInfo*, int> rowOf;
-    if (!before.isEmpty()) {
-        rowOf.reserve(static_cast<size_t>(m_table.RowCount()));
-        for (int r = 0; r < m_table.RowCount(); ++r) rowOf.emplace(m_table.Device(r), r);
-    }
+    // The table finds each record's new row in O(log n).
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
-        const auto found = rowOf.find(records[static_cast<size_t>(i)]);
-        after.push_back(found == rowOf.end() ? QModelIndex()
-                                             : index(found->second, before[i].column()));
+        const int row = m_table.RowOf(records[static_cast<size_t>(i)]);
+        after.push_back(row < 0 ? QModelIndex() : index(row, before[i].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -155,12 +149,6 @@ void CDeviceList::FitColumn(int column, const QString& text) {
     if (m_pList == nullptr) return;
     const int width = TextWidth(text);
     if (m_pList->columnWidth(column) < width) m_pList->setColumnWidth(column, width);
-}
-
-int CDeviceList::CompareDevices(const CDeviceInfo* item1, const CDeviceInfo* item2,
-                                const SortContext& context) {
-    if (item1 == nullptr || item2 == nullptr) return 0;
-    return CDeviceTable::CompareDevices(*item1, *item2, context.column, context.ascending);
 }
 
 int CDeviceList::rowCount(const QModelIndex& parent) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The main window's device table: a Qt model over CDeviceTable shown in the report-style view,
 // plus the Rescan button it switches. It is the scan's sink (called on the UI thread through a
-// bridge) and keeps every ordering rule of the table; it owns the records of its rows.
+// bridge). The table owns the records, their identity and their order; this model tells the view
+// of every removed, inserted and reordered row as the table makes the change, so the view keeps
+// its selection and scroll position.
 #include <QAbstractTableModel>
 #include <functional>
 #include <memory>
@@ -11,12 +13,6 @@
 
 class QPushButton;
 class QTableView;
-
-// What one sort compares by: the column and the direction after the direction rule.
-struct SortContext {
-    int column = CDeviceTable::kColumnIp;
-    int ascending = 1;
-};
 
 class CDeviceList : public QAbstractTableModel, public CDeviceListSink {
     Q_OBJECT
@@ -40,9 +36,6 @@ public:
     void FitColumn(int column, const QString& text);
     // The width a cell needs to show `text` whole: measured in the view's font, plus padding.
     int TextWidth(const QString& text) const;
-    // The comparison of two records (never searching the rows); 0 when either is null.
-    static int CompareDevices(const CDeviceInfo* item1, const CDeviceInfo* item2,
-                              const SortContext& context);
 
     const CDeviceTable& Table() const { return m_table; }
     const CDeviceInfo* Device(int row) const { return m_table.Device(row); }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -103,25 +105,98 @@ TEST(DeviceTable, NumberColumnOrdersNothingByContent) {
     EXPECT_EQ(CDeviceTable::CompareDevices(a, b, CDeviceTable::kColumnNumber, 0), -1);
 }
 
+// The fields of one record for the comparison cases.
+struct Fields {
+    uint32_t ip = 0x0A000001;
+    uint8_t mac = 1;
+    std::string name;
+    std::string version;
+    uint32_t netmask = 0;
+    uint32_t gateway = 0;
+    std::string time;
+
+    Fields& Ip(uint32_t v) {
+        ip = v;
+        return *this;
+    }
+    Fields& MacLast(uint8_t v) {
+        mac = v;
+        return *this;
+    }
+    Fields& Name(std::string v) {
+        name = std::move(v);
+        return *this;
+    }
+    Fields& Version(std::string v) {
+        version = std::move(v);
+        return *this;
+    }
+    Fields& Netmask(uint32_t v) {
+        netmask = v;
+        return *this;
+    }
+    Fields& Gateway(uint32_t v) {
+        gateway = v;
+        return *this;
+    }
+    Fields& Time(std::string v) {
+        time = std::move(v);
+        return *this;
+    }
+
+    std::unique_ptr<CDeviceInfo> Make() const {
+        ReplyBuilder reply;
+        reply.Mac({0x02, 0, 0, 0, 0, mac}).DhcpName(name).Version(version).Netmask(netmask);
+        reply.Gateway(gateway).Time(time);
+        const std::vector<uint8_t> buffer = reply.Buffer();
+        return std::make_unique<CDeviceInfo>(ip, buffer.data(), reply.Size());
+    }
+};
+
 TEST(DeviceTable, CompareDevicesByColumn) {
-    auto lowerName = Device(0x0A000001, 1, "cam", "v1", 0xFFFFFF00);
-    auto upperName = Device(0xC0A80001, 2, "CAM", "V1", 0xFFFF0000);
-    auto emptyName = Device(0x7F000001, 3, "", "", 0);
-    const int asc = 1;
     using T = CDeviceTable;
-    // Texts byte by byte: upper case before lower case, empty first.
-    EXPECT_LT(T::CompareDevices(*upperName, *lowerName, T::kColumnDhcpName, asc), 0);
-    EXPECT_LT(T::CompareDevices(*emptyName, *upperName, T::kColumnDhcpName, asc), 0);
-    EXPECT_LT(T::CompareDevices(*upperName, *lowerName, T::kColumnVersion, asc), 0);
-    EXPECT_LT(T::CompareDevices(*lowerName, *upperName, T::kColumnMac, asc), 0);
-    // Addresses as unsigned numbers; "<UNCONFIGURED>" sorts by its value 127.0.0.1.
-    EXPECT_EQ(T::CompareDevices(*lowerName, *upperName, T::kColumnIp, asc), -1);
-    EXPECT_EQ(T::CompareDevices(*upperName, *emptyName, T::kColumnIp, asc), 1);
-    EXPECT_EQ(T::CompareDevices(*lowerName, *emptyName, T::kColumnIp, asc), -1);
-    EXPECT_EQ(T::CompareDevices(*lowerName, *upperName, T::kColumnNetmask, asc), 1);
-    EXPECT_EQ(T::CompareDevices(*lowerName, *lowerName, T::kColumnIp, asc), 0);
-    // Descending negates.
-    EXPECT_EQ(T::CompareDevices(*lowerName, *upperName, T::kColumnIp, 0), 1);
+    struct Case {
+        const char* name;
+        Fields first, second;
+        int column;
+        int expected;  // ascending: -1, 0 or 1
+    };
+    const Case cases[] = {
+        {"upper case before lower", Fields().Name("CAM"), Fields().Name("cam"), T::kColumnDhcpName,
+         -1},
+        {"upper before lower, longer", Fields().Name("Zed"), Fields().Name("abc"),
+         T::kColumnDhcpName, -1},
+        {"empty name first", Fields().Name(""), Fields().Name("A"), T::kColumnDhcpName, -1},
+        {"version upper before lower", Fields().Version("V1"), Fields().Version("v1"),
+         T::kColumnVersion, -1},
+        {"bytes unsigned", Fields().Version("\xE9"), Fields().Version("z"), T::kColumnVersion, 1},
+        {"equal texts", Fields().Version("V2"), Fields().Version("V2"), T::kColumnVersion, 0},
+        {"mac text", Fields().MacLast(0xAB), Fields().MacLast(0x1C), T::kColumnMac, 1},
+        {"mac text lower", Fields().MacLast(0x01), Fields().MacLast(0x02), T::kColumnMac, -1},
+        {"ip unsigned", Fields().Ip(0xC8000001), Fields().Ip(0x0A000001), T::kColumnIp, 1},
+        {"ip smaller", Fields().Ip(0x0A000001), Fields().Ip(0xC0A80001), T::kColumnIp, -1},
+        {"ip equal", Fields().Ip(0x0A000001), Fields().Ip(0x0A000001), T::kColumnIp, 0},
+        // "<UNCONFIGURED>" sorts by its value, not its text.
+        {"unconfigured by value", Fields().Ip(0x7F000001), Fields().Ip(0), T::kColumnIp, 1},
+        {"unconfigured below", Fields().Ip(0x7F000001), Fields().Ip(0xC0A80001), T::kColumnIp, -1},
+        {"netmask", Fields().Netmask(0xFFFF0000), Fields().Netmask(0xFFFFFF00), T::kColumnNetmask,
+         -1},
+        {"gateway equal", Fields().Gateway(0x0A000001), Fields().Gateway(0x0A000001),
+         T::kColumnGateway, 0},
+        {"gateway larger", Fields().Gateway(0x0A000002), Fields().Gateway(0x0A000001),
+         T::kColumnGateway, 1},
+        {"time", Fields().Time("1765800000"), Fields().Time("1765900000"), T::kColumnTime, -1},
+        {"number column constant", Fields().Ip(1), Fields().Ip(2), T::kColumnNumber, 1},
+        {"number column constant too", Fields().Ip(2), Fields().Ip(1), T::kColumnNumber, 1},
+    };
+    for (const Case& c : cases) {
+        const auto a = c.first.Make();
+        const auto b = c.second.Make();
+        const int up = T::CompareDevices(*a, *b, c.column, 1);
+        const int down = T::CompareDevices(*a, *b, c.column, 0);
+        EXPECT_EQ((up > 0) - (up < 0), c.expected) << c.name;
+        EXPECT_EQ(down, -up) << c.name;  // descending negates
+    }
 }
 
 TEST(DeviceTable, ClearEmptiesAndKeepsSortState) {
@@ -215,6 +290,57 @@ TEST(DeviceTable, ManyRepliesGiveTheSameRowsAsTheStraightforwardRules) {
         }
     }
     EXPECT_EQ(Column(table, CDeviceTable::kColumnMac), reference.Macs());
+}
+
+// Devices at one address keep the order of their latest reply: appending and then sorting
+// stably by IP leaves every row of one address in the order the rows were appended.
+TEST(DeviceTable, FiftyThousandDevicesAtOneAddressGiveTheSameRowsAsTheStraightforwardRules) {
+    constexpr uint32_t kDevices = 50000;
+    constexpr uint32_t kUnconfigured = 0x7F000001;  // 127.0.0.1, listed as "<UNCONFIGURED>"
+    const auto wide = [](uint32_t ip, uint32_t number) {
+        ReplyBuilder reply;
+        reply.Mac({0x02, 0, static_cast<uint8_t>(number >> 24), static_cast<uint8_t>(number >> 16),
+                   static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number)});
+        const std::vector<uint8_t> buffer = reply.Buffer();
+        return std::make_unique<CDeviceInfo>(ip, buffer.data(), reply.Size());
+    };
+    const auto macText = [](uint32_t number) {
+        char text[18];
+        std::snprintf(text, sizeof text, "02:00:%02X:%02X:%02X:%02X", number >> 24,
+                      (number >> 16) & 0xFF, (number >> 8) & 0xFF, number & 0xFF);
+        return std::string(text);
+    };
+
+    // Every MAC once at one address, newest numbers first; then replies of listed devices again,
+    // some of them from 0.0.0.0, which moves them in front.
+    std::mt19937 random(16);
+    std::vector<std::pair<uint32_t, uint32_t>> replies;  // (address, MAC number)
+    for (uint32_t n = kDevices; n > 0; --n) replies.emplace_back(kUnconfigured, n);
+    for (int i = 0; i < 5000; ++i)
+        replies.emplace_back(i % 3 == 0 ? 0u : kUnconfigured, 1 + random() % kDevices);
+
+    CDeviceTable table;
+    table.SetupColumns();
+    std::vector<std::tuple<uint32_t, size_t, uint32_t>> latest(kDevices + 1);  // (ip, step, MAC)
+    for (size_t step = 0; step < replies.size(); ++step) {
+        const auto [ip, number] = replies[step];
+        table.AddDevice(wide(ip, number));
+        latest[number] = {ip, step, number};
+    }
+    // The rows by the straightforward rules: ascending address, then the order of the latest reply.
+    latest.erase(latest.begin());
+    std::sort(latest.begin(), latest.end());
+    std::vector<std::string> expected;
+    for (const auto& [ip, step, number] : latest) expected.push_back(macText(number));
+
+    ASSERT_EQ(table.RowCount(), static_cast<int>(kDevices));
+    EXPECT_EQ(Column(table, CDeviceTable::kColumnMac), expected);
+    // Each record is found at its row, by MAC text and by record.
+    for (int row = 0; row < table.RowCount(); row += 997) {
+        EXPECT_EQ(table.RowOfMac(expected[static_cast<size_t>(row)]), row);
+        EXPECT_EQ(table.RowOf(table.Device(row)), row);
+    }
+    EXPECT_EQ(table.RowOfMac("02:00:FF:FF:FF:FF"), -1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <string>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -135,41 +136,79 @@ TEST_F(DeviceListTest, SortingKeepsTheSelectionOnItsRow) {
     EXPECT_EQ(list.Device(rows.first().row())->GetIp(), Ip(10, 0, 0, 1));
 }
 
-TEST(DeviceListCompare, NumberColumnIsConstantAndNullGivesZero) {
-    const auto a = TestDevice{.ip = Ip(10, 0, 0, 1), .mac = Mac(1)}.Make();
-    const auto b = TestDevice{.ip = Ip(9, 0, 0, 1), .mac = Mac(2)}.Make();
-    EXPECT_EQ(CDeviceList::CompareDevices(a.get(), b.get(), {0, 1}), 1);
-    EXPECT_EQ(CDeviceList::CompareDevices(b.get(), a.get(), {0, 1}), 1);
-    EXPECT_EQ(CDeviceList::CompareDevices(a.get(), b.get(), {0, 0}), -1);
-    EXPECT_EQ(CDeviceList::CompareDevices(nullptr, b.get(), {2, 1}), 0);
-    EXPECT_EQ(CDeviceList::CompareDevices(a.get(), nullptr, {2, 0}), 0);
-}
+// What the model told its views, in order.
+class ModelLog {
+public:
+    explicit ModelLog(QAbstractItemModel& model) {
+        QObject::connect(
+            &model, &QAbstractItemModel::rowsInserted, &m_context,
+            [this](const QModelIndex&, int first, int last) {
+                events.push_back("insert " + std::to_string(first) + "-" + std::to_string(last));
+            });
+        QObject::connect(
+            &model, &QAbstractItemModel::rowsRemoved, &m_context,
+            [this](const QModelIndex&, int first, int last) {
+                events.push_back("remove " + std::to_string(first) + "-" + std::to_string(last));
+            });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &m_context,
+                         [this] { events.push_back("layout"); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context,
+                         [this] { events.push_back("reset"); });
+    }
+    std::vector<std::string> events;
 
-TEST(DeviceListCompare, ColumnsCompareByTheirRules) {
-    struct Case {
+private:
+    QObject m_context;  // its connections end with the log
+};
+
+TEST_F(DeviceListTest, AddsAreAnnouncedRowByRowAndKeepTheSelection) {
+    using Events = std::vector<std::string>;
+    struct Step {
         const char* name;
-        TestDevice first, second;
-        int column;
-        int expected;  // sign, ascending
+        TestDevice device;
+        int sortFirst;  // a header click before the add, or -1
+        Events events;
+        std::vector<uint32_t> ips;
     };
-    const Case cases[] = {
-        {"upper before lower", {.dhcpName = "Zed"}, {.dhcpName = "abc"}, 3, -1},
-        {"empty name first", {.dhcpName = ""}, {.dhcpName = "A"}, 3, -1},
-        {"bytes unsigned", {.version = "\xE9"}, {.version = "z"}, 6, 1},
-        {"equal texts", {.version = "V2"}, {.version = "V2"}, 6, 0},
-        {"mac text", {.mac = Mac(0xAB)}, {.mac = Mac(0x1C)}, 1, 1},
-        {"ip unsigned", {.ip = Ip(200, 0, 0, 1)}, {.ip = Ip(10, 0, 0, 1)}, 2, 1},
-        {"unconfigured by value", {.ip = Ip(127, 0, 0, 1)}, {.ip = 0}, 2, 1},
-        {"netmask", {.netmask = 0xFFFF0000}, {.netmask = 0xFFFFFF00}, 4, -1},
-        {"gateway", {.gateway = Ip(10, 0, 0, 1)}, {.gateway = Ip(10, 0, 0, 1)}, 5, 0},
+    // Starts from 10.0.0.1 (MAC 1), 10.0.0.5 (MAC 2), 10.0.0.9 (MAC 3), the middle one selected.
+    const Step steps[] = {
+        {"in front", {.ip = Ip(9, 0, 0, 1), .mac = Mac(4)}, -1, {"insert 0-0"}, {}},
+        {"between", {.ip = Ip(10, 0, 0, 3), .mac = Mac(4)}, -1, {"insert 1-1"}, {}},
+        {"same address goes after", {.ip = Ip(10, 0, 0, 5), .mac = Mac(4)}, -1, {"insert 2-2"}, {}},
+        {"replaced row moves down",
+         {.ip = Ip(10, 0, 0, 7), .mac = Mac(1)},
+         -1,
+         {"remove 0-0", "insert 1-1"},
+         {Ip(10, 0, 0, 5), Ip(10, 0, 0, 7), Ip(10, 0, 0, 9)}},
+        {"after a descending click",
+         {.ip = Ip(10, 0, 0, 6), .mac = Mac(4)},
+         CDeviceTable::kColumnIp,
+         {"layout", "insert 3-3", "layout"},
+         {Ip(10, 0, 0, 1), Ip(10, 0, 0, 5), Ip(10, 0, 0, 6), Ip(10, 0, 0, 9)}},
     };
-    for (const Case& c : cases) {
-        const auto a = c.first.Make();
-        const auto b = c.second.Make();
-        const int up = CDeviceList::CompareDevices(a.get(), b.get(), {c.column, 1});
-        const int down = CDeviceList::CompareDevices(a.get(), b.get(), {c.column, 0});
-        EXPECT_EQ((up > 0) - (up < 0), c.expected) << c.name;
-        EXPECT_EQ(down, -up) << c.name;
+    for (const Step& s : steps) {
+        list.Clear();
+        Add({.ip = Ip(10, 0, 0, 1), .mac = Mac(1)});
+        Add({.ip = Ip(10, 0, 0, 5), .mac = Mac(2)});
+        Add({.ip = Ip(10, 0, 0, 9), .mac = Mac(3)});
+        SelectRow(1);
+        view->setCurrentIndex(list.index(1, 2));
+        ModelLog log(list);
+        if (s.sortFirst >= 0) list.SortByColumn(s.sortFirst);
+        Add(s.device);
+        EXPECT_EQ(log.events, s.events) << s.name;
+        if (!s.ips.empty()) {
+            EXPECT_EQ(Ips(), s.ips) << s.name;
+        }
+        const std::vector<uint32_t> ips = Ips();
+        EXPECT_TRUE(std::is_sorted(ips.begin(), ips.end())) << s.name;
+        // The selection and the current row stay on 10.0.0.5.
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << s.name;
+        EXPECT_EQ(list.Device(selected.first().row())->GetIp(), Ip(10, 0, 0, 5)) << s.name;
+        EXPECT_EQ(list.Device(view->currentIndex().row())->GetIp(), Ip(10, 0, 0, 5)) << s.name;
+        EXPECT_EQ(Column(0).front(), "1.") << s.name;
+        EXPECT_EQ(Column(0).back(), QString("%1.").arg(list.rowCount())) << s.name;
     }
 }
 
