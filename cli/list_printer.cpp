@@ -1,6 +1,9 @@
 #include "cli/list_printer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +26,31 @@ std::string CsvField(const std::string& text) {
 std::string DottedAddress(uint32_t address) {
     return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFFu) + "." +
            std::to_string((address >> 8) & 0xFFu) + "." + std::to_string(address & 0xFFu);
+}
+
+// The device's time as ISO 8601 UTC, none when the device sent no time (the list shows nothing).
+std::optional<std::string> IsoTime(const CDeviceInfo& device) {
+    if (device.GetTimeText().empty()) return std::nullopt;
+    using namespace std::chrono;
+    const sys_seconds when{seconds{device.GetTime()}};
+    const auto day = floor<days>(when);
+    const year_month_day date{day};
+    const hh_mm_ss clock{when - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return std::string(text);
+}
+
+// The columns for machines after the shown ones: address in dots, ISO time, status number.
+const char* const kMachineHeadings[] = {"ip_value", "time_iso", "status_code"};
+
+std::vector<std::string> MachineCells(const CDeviceInfo& device) {
+    return {DottedAddress(device.GetIp()), IsoTime(device).value_or(""),
+            std::to_string(device.GetStatus())};
 }
 
 }  // namespace
@@ -87,16 +115,19 @@ void CListPrinter::PrintTable(const CDeviceTable& table, std::ostream& out) {
 }
 
 void CListPrinter::PrintCsv(const CDeviceTable& table, std::ostream& out) {
-    auto printRecord = [&](auto cellOf) {
+    auto printRecord = [&](auto cellOf, const std::vector<std::string>& more) {
         for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
             if (column > 0) out << ',';
             out << CsvField(cellOf(column));
         }
+        for (const std::string& cell : more) out << ',' << CsvField(cell);
         out << "\r\n";
     };
-    printRecord([](int column) { return std::string(CDeviceTable::ColumnHeading(column)); });
+    printRecord([](int column) { return std::string(CDeviceTable::ColumnHeading(column)); },
+                {std::begin(kMachineHeadings), std::end(kMachineHeadings)});
     for (int row = 0; row < table.RowCount(); ++row) {
-        printRecord([&](int column) { return table.CellText(row, column); });
+        printRecord([&](int column) { return table.CellText(row, column); },
+                    MachineCells(*table.Device(row)));
     }
 }
 
@@ -104,6 +135,7 @@ void CListPrinter::PrintJson(const CDeviceTable& table, std::ostream& out) {
     nlohmann::json rows = nlohmann::json::array();
     for (int row = 0; row < table.RowCount(); ++row) {
         const CDeviceInfo* device = table.Device(row);
+        const auto isoTime = IsoTime(*device);
         rows.push_back({
             {"no", row + 1},
             {"mac", table.CellText(row, CDeviceTable::kColumnMac)},
@@ -115,6 +147,9 @@ void CListPrinter::PrintJson(const CDeviceTable& table, std::ostream& out) {
             {"time", table.CellText(row, CDeviceTable::kColumnTime)},
             {"address", DottedAddress(device->GetIp())},
             {"status", CDeviceInfo::StatusWord(device->GetStatus())},
+            {"ip_value", DottedAddress(device->GetIp())},
+            {"time_iso", isoTime ? nlohmann::json(*isoTime) : nlohmann::json(nullptr)},
+            {"status_code", device->GetStatus()},
         });
     }
     // Device texts are raw bytes: anything that is not UTF-8 becomes U+FFFD, never an abort.

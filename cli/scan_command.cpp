@@ -1,20 +1,27 @@
 #include "cli/scan_command.h"
 
+#include <sstream>
 #include "cli/cli_options.h"
+
+#include "cli/list_file_writer.h"
 #include "cli/list_printer.h"
+#include "cli/list_view.h"
 #include "cli/scan_runner.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: kandrel-cli scan [--format table|csv|json] [--broadcast ADDRESS] [--port N]\n"
-    "                        [--local-port N]\n"
-    "Broadcasts one discovery request and lists every device that answers.\n";
+    "usage: kandrel-cli scan [--format table|csv|json] [--output FILE] [--filter TEXT]\n"
+    "                        [--sort COLUMN] [--broadcast ADDRESS] [--port N] [--local-port N]\n"
+    "Broadcasts one discovery request and lists every device that answers.\n"
+    "  --output FILE    write the list to FILE (replaced whole) instead of standard output\n"
+    "  --filter TEXT    keep the rows where any column contains TEXT, ignoring case\n"
+    "  --sort COLUMN    sort by mac, ip, dhcp_name, netmask, gateway, version or time\n";
 
 }  // namespace
 
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CCliOptions options({"--format"});
+    CCliOptions options({"--format", "--output", "--filter", "--sort"});
     std::string error;
     CListPrinter::Format format = CListPrinter::Format::Table;
     if (!options.Parse(args, &error)) {
@@ -33,12 +40,30 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "kandrel-cli scan: --format needs table, csv or json\n";
         return 2;
     }
+    int sortColumn = CDeviceTable::kColumnIp;
+    const auto sort = options.Value("--sort");
+    if (sort && !CListView::ParseColumn(*sort, &sortColumn)) {
+        err << "kandrel-cli scan: --sort needs one of " << CListView::ColumnNames() << "\n";
+        return 2;
+    }
     platform::g_endpoints = options.Endpoints();
     CDeviceTable table;
     if (!RunBlockingScan(nullptr, table, &error)) {
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
-    CListPrinter::Print(table, format, out);
+    if (const auto filter = options.Value("--filter")) CListView::Filter(table, *filter);
+    if (sort) CListView::Sort(table, sortColumn);
+    const auto output = options.Value("--output");
+    if (!output) {
+        CListPrinter::Print(table, format, out);
+        return 0;
+    }
+    std::ostringstream text;
+    CListPrinter::Print(table, format, text);
+    if (!CListFileWriter::Write(*output, text.str(), &error)) {
+        err << "kandrel-cli scan: " << error << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -54,7 +54,10 @@ TEST_F(CliBlackBoxTest, ScanJsonIsValidWithEveryKey) {
                                   {"version", ""},
                                   {"time", ""},
                                   {"address", "127.0.0.1"},
-                                  {"status", "OK"}};
+                                  {"status", "OK"},
+                                  {"ip_value", "127.0.0.1"},
+                                  {"time_iso", nullptr},
+                                  {"status_code", 0}};
     EXPECT_EQ(json[0], first);
     EXPECT_EQ(json[1]["no"], 2);
     EXPECT_EQ(json[1]["ip"], "127.0.0.21");

@@ -94,13 +94,14 @@ TEST_F(NetnsTest, ScanFindsTheDevicesAndConfigureMovesOne) {
     ProcessResult scan = Cli({"scan", "--format", "csv"});
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
     EXPECT_EQ(scan.out,
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time\r\n"
+              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
+              "time_iso,status_code\r\n"
               "1.,02:00:00:00:00:01,198.18.0.10,dev1,255.255.255.0,198.18.0.1,E2E 1,01.01.1970 "
-              "00:01:00\r\n"
+              "00:01:00,198.18.0.10,1970-01-01T00:01:00Z,0\r\n"
               "2.,02:00:00:00:00:02,198.18.0.11,dev2,255.255.255.0,198.18.0.1,E2E 2,01.01.1970 "
-              "00:01:00\r\n"
+              "00:01:00,198.18.0.11,1970-01-01T00:01:00Z,0\r\n"
               "3.,02:00:00:00:00:03,198.18.0.12,dev3,255.255.255.0,198.18.0.1,E2E 3,01.01.1970 "
-              "00:01:00\r\n");
+              "00:01:00,198.18.0.12,1970-01-01T00:01:00Z,0\r\n");
 
     const ProcessResult configure =
         Cli({"configure", "02:00:00:00:00:02", "--ip", "198.18.0.50", "--netmask", "255.255.255.0",
