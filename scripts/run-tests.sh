@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the sanitizer test builds and runs every test under AddressSanitizer + UBSan, then the
-# threaded tests again under ThreadSanitizer, then a short run of every fuzz target.
+# threaded tests again under ThreadSanitizer, then the core build with Qt hidden from CMake (the
+# command line, the simulator and their tests must build and pass without it), then a short run
+# of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -11,5 +13,8 @@ ctest --preset asan -j "$jobs"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+cmake --preset core >/dev/null
+cmake --build --preset core -j "$jobs"
+ctest --preset core -j "$jobs"
 # A short smoke run of every fuzz target from its seed corpus.
 scripts/fuzz.sh 15
