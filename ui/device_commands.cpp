@@ -1,30 +1,39 @@
-// The device commands of the main window: configure the selected device and open its web
-// page. Each acts only with exactly one row selected.
+#include "ui/device_commands.h"
+
 #include <cstdio>
 
+#include "discovery/discovery_scan.h"
 #include "ui/configure_dlg.h"
-#include "ui/main_dlg.h"
+#include "ui/device_selection.h"
 #include "ui/settings_warning.h"
 #include "ui/url_opener.h"
 
-void CMainDlg::ConfigureDevice() {
-    const CDeviceInfo* device = GetSelectedDevice();
+CDeviceCommands::CDeviceCommands(QWidget& parent, const CDeviceList& list,
+                                 const CDeviceSelection& selection, CDiscoveryScan& scan,
+                                 std::shared_ptr<CDeviceListSink> sink)
+    : m_parent(parent),
+      m_list(list),
+      m_selection(selection),
+      m_scan(scan),
+      m_pSink(std::move(sink)) {}
+
+void CDeviceCommands::Configure() {
+    const CDeviceInfo* device = m_selection.Device();
     if (device == nullptr) return;
-    // Owned by this window, as the platform's dialog is by the application's main window.
-    CConfigureDlg dialog(this);
+    // Owned by the main window, as the platform's dialog is by the application's main window.
+    CConfigureDlg dialog(&m_parent);
     dialog.SetDevice(device);
     if (dialog.DoModal() != CTemplateDialog::kIdOk) return;
     // Settings that would cut the device off are sent only after a Yes.
-    if (!CSettingsWarning::Confirm(
-            this, dialog.m_settings,
-            CSettingsWarning::OtherAddresses(DeviceList(), dialog.m_settings)))
+    if (!CSettingsWarning::Confirm(&m_parent, dialog.m_settings,
+                                   CSettingsWarning::OtherAddresses(m_list, dialog.m_settings)))
         return;
     // A scan still running drops this request, as it drops every start while busy.
-    Scan().SendSettings(DeviceListSink(), dialog.m_settings);
+    m_scan.SendSettings(m_pSink, dialog.m_settings);
 }
 
-void CMainDlg::ShowDeviceInBrowser() {
-    const CDeviceInfo* device = GetSelectedDevice();
+void CDeviceCommands::ShowInBrowser() {
+    const CDeviceInfo* device = m_selection.Device();
     if (device == nullptr) return;
     const uint32_t ip = device->GetIp();
     char url[128];

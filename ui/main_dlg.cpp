@@ -48,6 +48,8 @@ CMainDlg::CMainDlg(QWidget* parent, bool startFirstScan)
       m_hIcon(CResources::Icon(128)),
       m_bridge(CUiCallQueue::MakeBridge()),
       m_sink(std::make_shared<CBridgedListSink>(m_bridge, &m_deviceList)),
+      m_deviceCommands(*this, m_deviceList, m_selection, m_scan, m_sink),
+      m_transferCommands(*this, m_selection),
       m_startFirstScan(startFirstScan),
       m_placement(new CPlacementKeeper(this)) {}
 
@@ -66,6 +68,7 @@ bool CMainDlg::OnInitDialog() {
     m_btnShow = ItemAs<QPushButton>(IDC_SHOW);
     m_btnFirmware = ItemAs<QPushButton>(IDC_FIRMWARE);
     m_list = ItemAs<QTableView>(IDC_DEVICE_LIST);
+    m_selection.SetView(m_list);
 
     InstallAboutEntry();
     setWindowIcon(m_hIcon);
@@ -269,16 +272,21 @@ void CMainDlg::OnHeaderItemClick(int column, int button) {
     if (button == 0) m_deviceList.SortByColumn(column);
 }
 
-const CDeviceInfo* CMainDlg::GetSelectedDevice() const {
-    if (m_list == nullptr || m_list->selectionModel() == nullptr) return nullptr;
-    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
-    if (rows.size() != 1) return nullptr;
-    return m_deviceList.Device(rows.first().row());
-}
+void CMainDlg::ConfigureDevice() { m_deviceCommands.Configure(); }
+
+void CMainDlg::ShowDeviceInBrowser() { m_deviceCommands.ShowInBrowser(); }
+
+void CMainDlg::UpdateFirmware() { m_transferCommands.UpdateFirmware(); }
+
+void CMainDlg::DownloadConfig() { m_transferCommands.DownloadConfig(); }
+
+void CMainDlg::UploadConfig() { m_transferCommands.UploadConfig(); }
+
+const CDeviceInfo* CMainDlg::GetSelectedDevice() const { return m_selection.Device(); }
 
 void CMainDlg::UpdateCommandButtons() {
     if (m_list == nullptr) return;
-    const qsizetype n = m_list->selectionModel()->selectedRows().size();
+    const qsizetype n = m_selection.Count();
     bool m = false;
     m_btnShow->setEnabled(false);
     if (n == 1) {

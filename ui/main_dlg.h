@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "discovery/discovery_scan.h"
+#include "ui/device_commands.h"
 #include "ui/device_list.h"
+#include "ui/device_selection.h"
 #include "ui/template_dialog.h"
+#include "ui/transfer_commands.h"
 
 class CPlacementKeeper;
 class CTransferButtons;
@@ -27,7 +30,7 @@ public:
     explicit CMainDlg(QWidget* parent = nullptr, bool startFirstScan = true);
     ~CMainDlg() override;
 
-    // Commands on the selected device (device_commands.cpp, transfer_commands.cpp).
+    // Commands on the selected device, carried out by CDeviceCommands and CTransferCommands.
     void ConfigureDevice();
     void ShowDeviceInBrowser();
     void UpdateFirmware();
@@ -36,10 +39,10 @@ public:
 
     // The record of the only selected row, or null. Owned by the list; valid while its row is.
     const CDeviceInfo* GetSelectedDevice() const;
+    // The window's parts, for tests and benchmarks.
     CDiscoveryScan& Scan() { return m_scan; }
     // The sink the scans fill: every call is carried over to this window's thread.
     std::shared_ptr<CDeviceListSink> DeviceListSink() const { return m_sink; }
-    QWidget* Window() { return this; }
     CDeviceList& DeviceList() { return m_deviceList; }
     QTableView* List() const { return m_list; }
 
@@ -97,6 +100,9 @@ private:
     CDeviceList m_deviceList;
     std::shared_ptr<platform::CUiBridge> m_bridge;
     std::shared_ptr<CDeviceListSink> m_sink;
+    CDeviceSelection m_selection{m_deviceList};
+    CDeviceCommands m_deviceCommands;
+    CTransferCommands m_transferCommands;
     bool m_startFirstScan;
     CPlacementKeeper* m_placement;  // child object: the stored rectangle
 };

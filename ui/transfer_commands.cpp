@@ -1,12 +1,11 @@
-// The transfer commands of the main window: ask for a file, then run the transfer dialog for
-// the selected device. No row selected: nothing happens; several rows: the file dialog shows
-// and then nothing happens.
-#include <QItemSelectionModel>
-#include <QTableView>
+#include "ui/transfer_commands.h"
+
+#include <optional>
+#include <string>
 
 #include "transfer/transfer_job.h"
+#include "ui/device_selection.h"
 #include "ui/file_dialog_provider.h"
-#include "ui/main_dlg.h"
 #include "ui/transfer_dlg.h"
 
 namespace {
@@ -26,35 +25,37 @@ constexpr TransferCommand kConfigDownload{
 constexpr TransferCommand kConfigUpload{false, "Configuration File Upload", "Configuration: *.cfg",
                                         "*.cfg", TRANSFER_CONFIG_UPLOAD};
 
-bool AnyRowSelected(const QTableView* list) {
-    const QItemSelectionModel* selection = list != nullptr ? list->selectionModel() : nullptr;
-    // Counted as the main window counts them for GetSelectedDevice.
-    return selection != nullptr && !selection->selectedRows().isEmpty();
-}
-
-void RunTransferCommand(CMainDlg& window, const TransferCommand& command) {
-    if (!AnyRowSelected(window.List())) return;
+void RunTransferCommand(QWidget& parent, const CDeviceSelection& selection,
+                        const TransferCommand& command) {
+    if (selection.Count() == 0) return;
 
     FileDialogRequest request;
     request.m_bSave = command.save;
     request.m_strTitle = command.title;
     request.m_filters = {{"*.*", "*.*"}, {command.description, command.pattern}};
     request.m_nInitialFilter = 2;
-    const std::optional<std::string> path = CFileDialogProvider::Run(window.Window(), request);
+    const std::optional<std::string> path = CFileDialogProvider::Run(&parent, request);
     if (!path) return;
 
     // Several selected rows pass the first check but give no device here.
-    const CDeviceInfo* device = window.GetSelectedDevice();
+    const CDeviceInfo* device = selection.Device();
     if (device == nullptr) return;
-    CTransferDlg dialog(window.Window());
+    CTransferDlg dialog(&parent);
     dialog.SetJob(device, *path, command.mode);
     dialog.DoModal();
 }
 
 }  // namespace
 
-void CMainDlg::UpdateFirmware() { RunTransferCommand(*this, kFirmwareUpdate); }
+CTransferCommands::CTransferCommands(QWidget& parent, const CDeviceSelection& selection)
+    : m_parent(parent), m_selection(selection) {}
 
-void CMainDlg::DownloadConfig() { RunTransferCommand(*this, kConfigDownload); }
+void CTransferCommands::UpdateFirmware() {
+    RunTransferCommand(m_parent, m_selection, kFirmwareUpdate);
+}
 
-void CMainDlg::UploadConfig() { RunTransferCommand(*this, kConfigUpload); }
+void CTransferCommands::DownloadConfig() {
+    RunTransferCommand(m_parent, m_selection, kConfigDownload);
+}
+
+void CTransferCommands::UploadConfig() { RunTransferCommand(m_parent, m_selection, kConfigUpload); }

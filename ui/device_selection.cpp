@@ -1,0 +1,18 @@
+#include "ui/device_selection.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include "ui/device_list.h"
+
+qsizetype CDeviceSelection::Count() const {
+    if (m_pView == nullptr || m_pView->selectionModel() == nullptr) return 0;
+    return m_pView->selectionModel()->selectedRows().size();
+}
+
+const CDeviceInfo* CDeviceSelection::Device() const {
+    if (m_pView == nullptr || m_pView->selectionModel() == nullptr) return nullptr;
+    const QModelIndexList rows = m_pView->selectionModel()->selectedRows();
+    if (rows.size() != 1) return nullptr;
+    return m_list.Device(rows.first().row());
+}
