@@ -1,7 +1,6 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -82,11 +81,4 @@ bool CCliOptions::ParseMac(const std::string& text, uint8_t* mac) {
         mac[i] = static_cast<uint8_t>(value);
     }
     return true;
-}
-
-std::string CCliOptions::MacText(const uint8_t* mac) {
-    char text[18];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2],
-                  mac[3], mac[4], mac[5]);
-    return text;
 }

@@ -25,8 +25,6 @@ public:
 
     // A MAC text of six hexadecimal pairs joined by ':' or '-', either case.
     static bool ParseMac(const std::string& text, uint8_t* mac);
-    // The text the device list shows for a MAC address.
-    static std::string MacText(const uint8_t* mac);
 
 private:
     std::vector<std::string> m_valueOptions;

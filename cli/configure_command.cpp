@@ -6,6 +6,7 @@
 #include "cli/password_reader.h"
 #include "cli/reply_log.h"
 #include "cli/scan_runner.h"
+#include "discovery/address_text.h"
 #include "discovery/discovery_scan.h"
 #include "platform/message_box.h"
 #include "platform/secret_memory.h"
@@ -164,7 +165,7 @@ int Configure(ConfigureRequest& request, std::istream& in, bool inIsTerminal, st
         return 1;
     }
     CListPrinter::Print(table, request.format, out);
-    return ConfigureExitStatus(replies, CCliOptions::MacText(request.mac), err);
+    return ConfigureExitStatus(replies, MacText(request.mac), err);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli_options.h"
+#include "discovery/address_text.h"
 #include "platform/socket_api.h"
 
 bool CDeviceTarget::Parse(const std::string& text, std::string* error) {
@@ -15,7 +16,7 @@ bool CDeviceTarget::Parse(const std::string& text, std::string* error) {
         *error = "'" + text + "' is neither a MAC nor an IP address";
         return false;
     }
-    m_mac = CCliOptions::MacText(mac);
+    m_mac = MacText(mac);
     return true;
 }
 

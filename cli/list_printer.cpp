@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/terminal_text.h"
+#include "discovery/address_text.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ std::string CsvField(const std::string& text) {
         quoted += c;
     }
     return quoted + "\"";
-}
-
-// The sender's address in dots, also for 0 and 127.0.0.1 (which the list shows otherwise).
-std::string DottedAddress(uint32_t address) {
-    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFFu) + "." +
-           std::to_string((address >> 8) & 0xFFu) + "." + std::to_string(address & 0xFFu);
 }
 
 // The device's time as ISO 8601 UTC, none when the device sent no time (the list shows nothing).

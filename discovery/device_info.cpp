@@ -1,10 +1,10 @@
 #include "discovery/device_info.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "discovery/address_text.h"
 #include "platform/byte_order.h"
 #include "platform/message_box.h"
 
@@ -78,13 +78,7 @@ void CDeviceInfo::GetMac(uint8_t* mac) const {
     if (mac != nullptr) std::memcpy(mac, m_mac, sizeof m_mac);
 }
 
-std::string CDeviceInfo::GetMacText() const {
-    char text[18];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", unsigned{m_mac[0]},
-                  unsigned{m_mac[1]}, unsigned{m_mac[2]}, unsigned{m_mac[3]}, unsigned{m_mac[4]},
-                  unsigned{m_mac[5]});
-    return text;
-}
+std::string CDeviceInfo::GetMacText() const { return MacText(m_mac); }
 
 std::string CDeviceInfo::GetIpText() const {
     if (m_ip == 0x7F000001u || m_ip == 0) return "<UNCONFIGURED>";
@@ -124,9 +118,5 @@ std::string CDeviceInfo::GetTimeText() const {
 }
 
 std::string CDeviceInfo::FormatAddress(uint32_t address) {
-    if (address == 0) return "";
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFFu,
-                  (address >> 16) & 0xFFu, (address >> 8) & 0xFFu, address & 0xFFu);
-    return text;
+    return address == 0 ? std::string() : DottedAddress(address);
 }

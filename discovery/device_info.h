@@ -36,7 +36,7 @@ public:
     uint32_t GetTime() const { return m_time; }
     std::string GetTimeText() const;
 
-    // "%d.%d.%d.%d", most significant byte first; the empty text for 0.
+    // DottedAddress ("%u.%u.%u.%u", most significant byte first); the empty text for 0.
     static std::string FormatAddress(uint32_t address);
     // The status text without the message box.
     static std::string StatusWord(int32_t status);

@@ -1,7 +1,10 @@
 #include "discovery/wire_format.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "discovery/address_text.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -13,10 +16,8 @@ size_t PutText(uint8_t* buffer, size_t position, const char* text, size_t length
 }
 
 size_t PutAddress(uint8_t* buffer, size_t position, const uint8_t bytes[4]) {
-    char text[16];
-    int length = std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned{bytes[0]},
-                               unsigned{bytes[1]}, unsigned{bytes[2]}, unsigned{bytes[3]});
-    return PutText(buffer, position, text, static_cast<size_t>(length));
+    const std::string text = DottedAddress(platform::ReadBigEndian32(bytes));
+    return PutText(buffer, position, text.c_str(), text.size());
 }
 
 }  // namespace
@@ -31,11 +32,8 @@ void BuildRequest(const NetConfigBlock* block, uint8_t* buffer) {
     const size_t passwordLength = strnlen(block->password, NET_CONFIG_PASSWORD_MAX);
     position = PutText(buffer, position, block->password, passwordLength);
 
-    char mac[18];
-    std::snprintf(mac, sizeof mac, "%02X.%02X.%02X.%02X.%02X.%02X", unsigned{block->mac[0]},
-                  unsigned{block->mac[1]}, unsigned{block->mac[2]}, unsigned{block->mac[3]},
-                  unsigned{block->mac[4]}, unsigned{block->mac[5]});
-    position = PutText(buffer, position, mac, 17);
+    const std::string mac = MacText(block->mac, '.');
+    position = PutText(buffer, position, mac.c_str(), mac.size());
     position = PutAddress(buffer, position, block->ip);
     position = PutAddress(buffer, position, block->netmask);
     PutAddress(buffer, position, block->gateway);

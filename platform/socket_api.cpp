@@ -119,6 +119,20 @@ int SetSendBufferSize(SOCKET s, int bytes) {
                : SOCKET_ERROR;
 }
 
+int SetSendTimeout(SOCKET s, long seconds, long microseconds) {
+#ifdef _WIN32
+    const DWORD ms = static_cast<DWORD>(seconds * 1000 + (microseconds + 999) / 1000);
+    const int result =
+        setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+#else
+    timeval tv{};
+    tv.tv_sec = seconds;
+    tv.tv_usec = microseconds;
+    const int result = setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+#endif
+    return result == 0 ? 0 : SOCKET_ERROR;
+}
+
 Ipv4Endpoint LocalEndpoint(SOCKET s) {
     sockaddr_in addr{};
     socklen_t length = sizeof addr;

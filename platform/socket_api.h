@@ -32,6 +32,9 @@ int SetBroadcast(SOCKET s, bool enable);
 int SetReuseAddress(SOCKET s, bool enable);
 int SetReceiveBufferSize(SOCKET s, int bytes);
 int SetSendBufferSize(SOCKET s, int bytes);
+// Bounds every blocking send on the socket: a send that waits longer returns what went out so
+// far (or fails when nothing did). Windows counts whole milliseconds, rounded up.
+int SetSendTimeout(SOCKET s, long seconds, long microseconds);
 // The locally bound endpoint, or nothing (port 0) on failure.
 Ipv4Endpoint LocalEndpoint(SOCKET s);
 // Wakes every blocked wait on the socket (both directions shut down); used to end a worker early.

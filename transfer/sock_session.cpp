@@ -1,15 +1,9 @@
 #include "transfer/sock_session.h"
 
-#include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <sys/socket.h>
-#include <sys/time.h>
-#endif
-
+#include "discovery/address_text.h"
+#include "platform/socket_api.h"
 #include "platform/socket_layer.h"
 #include "transfer/active_sockets.h"
 #include "transfer/transfer_log.h"
@@ -21,15 +15,7 @@ constexpr long kWaitMicroseconds = 5;
 // A blocking send of a large block could otherwise wait without end for a device that stopped
 // reading; with this bound it returns what went out and the next wait decides.
 void BoundBlockingSend(platform::SOCKET s, int32_t seconds) {
-#ifdef _WIN32
-    DWORD ms = static_cast<DWORD>(seconds) * 1000 + 1;
-    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
-#else
-    timeval tv{};
-    tv.tv_sec = seconds;
-    tv.tv_usec = kWaitMicroseconds;
-    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-#endif
+    platform::SetSendTimeout(s, seconds, kWaitMicroseconds);
 }
 
 }  // namespace
@@ -70,11 +56,7 @@ int CSockSession::CloseSocket(platform::SOCKET s) {
 }
 
 int CSockSession::Connect(uint32_t address, platform::SOCKET s, uint16_t port) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Connecting to  %d.%d.%d.%d", static_cast<int>(address >> 24),
-                  static_cast<int>((address >> 16) & 0xFF), static_cast<int>((address >> 8) & 0xFF),
-                  static_cast<int>(address & 0xFF));
-    m_pLog->AddLine(line);
+    m_pLog->AddLine("Connecting to  " + DottedAddress(address));
     bool connected = platform::ConnectIPv4(s, platform::Ipv4Endpoint{address, port}) == 0;
     // An abort that came while connecting found nothing to shut down yet.
     if (connected && CActiveSockets::IsAborting()) platform::ShutdownSocket(s);

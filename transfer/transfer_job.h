@@ -9,10 +9,7 @@
 
 #include "discovery/device_info.h"
 #include "transfer/line_sink.h"
-
-inline constexpr int32_t TRANSFER_FIRMWARE_UPLOAD = 2;
-inline constexpr int32_t TRANSFER_CONFIG_UPLOAD = 3;
-inline constexpr int32_t TRANSFER_CONFIG_DOWNLOAD = 4;
+#include "transfer/transfer_modes.h"
 
 struct TransferJob {
     std::optional<CDeviceInfo> m_device;  // a copy of the record, taken when the job is set up

@@ -7,8 +7,8 @@
 #include "transfer/file_store.h"
 #include "transfer/firmware_upload.h"
 #include "transfer/sock_session.h"
-#include "transfer/transfer_job.h"
 #include "transfer/transfer_log.h"
+#include "transfer/transfer_modes.h"
 
 int RunUpload(const CDeviceInfo& device, const std::string& path, int32_t mode, CTransferLog& log) {
     std::unique_ptr<uint8_t[]> buffer;

@@ -1,7 +1,6 @@
 #include "ui/device_commands.h"
 
-#include <cstdio>
-
+#include "discovery/address_text.h"
 #include "discovery/discovery_scan.h"
 #include "ui/configure_dlg.h"
 #include "ui/device_selection.h"
@@ -35,10 +34,5 @@ void CDeviceCommands::Configure() {
 void CDeviceCommands::ShowInBrowser() {
     const CDeviceInfo* device = m_selection.Device();
     if (device == nullptr) return;
-    const uint32_t ip = device->GetIp();
-    char url[128];
-    std::snprintf(url, sizeof url, "http://%d.%d.%d.%d/", static_cast<int>((ip >> 24) & 0xFF),
-                  static_cast<int>((ip >> 16) & 0xFF), static_cast<int>((ip >> 8) & 0xFF),
-                  static_cast<int>(ip & 0xFF));
-    CUrlOpener::Open(url);
+    CUrlOpener::Open("http://" + DottedAddress(device->GetIp()) + "/");
 }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "transfer/transfer_job.h"
+#include "transfer/transfer_modes.h"
 #include "ui/device_selection.h"
 #include "ui/file_dialog_provider.h"
 #include "ui/transfer_dlg.h"

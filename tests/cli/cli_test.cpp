@@ -9,6 +9,7 @@
 #include "cli/configure_command.h"
 #include "cli/list_printer.h"
 #include "cli/scan_command.h"
+#include "discovery/address_text.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 
@@ -86,7 +87,7 @@ TEST(CliOptionsTest, MacTexts) {
         uint8_t mac[6] = {};
         EXPECT_EQ(CCliOptions::ParseMac(c.text, mac), c.valid) << c.text;
         if (c.valid) {
-            EXPECT_EQ(CCliOptions::MacText(mac), "02:00:00:00:00:AB");
+            EXPECT_EQ(MacText(mac), "02:00:00:00:00:AB");
         }
     }
 }
