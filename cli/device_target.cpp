@@ -16,7 +16,7 @@ bool CDeviceTarget::Parse(const std::string& text, std::string* error) {
         *error = "'" + text + "' is neither a MAC nor an IP address";
         return false;
     }
-    m_mac = MacText(mac);
+    m_mac = ::MacText(mac);
     return true;
 }
 
