@@ -8,7 +8,6 @@ class CPictureLabel : public QLabel {
 public:
     CPictureLabel(QImage image, QWidget* parent);
 
-    const QImage& Image() const { return m_image; }
     QSize sizeHint() const override { return m_image.size(); }
 
 protected:

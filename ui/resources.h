@@ -17,7 +17,7 @@ public:
     static QPixmap Bitmap(int id);
     // The bitmap as read, a palette image for 8-bit files (no 32-bit copy).
     static QImage BitmapImage(int id);
-    // The raw text of a dialog template (JSON, see CDialogTemplate).
+    // The raw text of a dialog template (JSON, see CDialogResource).
     static QByteArray DialogTemplate(int id);
 
     // Test seam: makes String(id) give `text` until ClearStringOverrides.

@@ -14,9 +14,9 @@
 #include "ui/resources.h"
 
 CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent)
-    : QDialog(parent), m_template(CDialogTemplate::Load(templateId)) {
+    : QDialog(parent), m_template(CDialogResource::Load(templateId)) {
     setFont(m_template.Font());
-    m_baseUnits = CDialogTemplate::BaseUnits(font());
+    m_baseUnits = CDialogResource::BaseUnits(font());
     setWindowTitle(m_template.Caption());
     ApplyWindowStyle();
 }
@@ -32,7 +32,7 @@ void CTemplateDialog::ApplyWindowStyle() {
     if (m_template.HasStyle("maximizebox")) flags |= Qt::WindowMaximizeButtonHint;
     if (m_template.HasStyle("sysmodal")) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
-    const QSize size = CDialogTemplate::ToPixels(m_template.Size(), m_baseUnits);
+    const QSize size = CDialogResource::ToPixels(m_template.Size(), m_baseUnits);
     if (m_template.HasStyle("sizing"))
         resize(size);
     else
@@ -40,8 +40,8 @@ void CTemplateDialog::ApplyWindowStyle() {
 }
 
 bool CTemplateDialog::Create() {
-    if (m_created) return m_template.IsValid();
-    m_created = true;
+    if (m_bCreated) return m_template.IsValid();
+    m_bCreated = true;
     if (!m_template.IsValid()) return false;
     QWidget* previousTabStop = nullptr;
     QWidget* firstTabStop = nullptr;
@@ -50,10 +50,10 @@ bool CTemplateDialog::Create() {
         if (w == nullptr) continue;
         if (c.kind == "icon" || c.kind == "bitmap") {
             // Pictures size themselves to their image, as static picture controls do.
-            w->move(CDialogTemplate::ToPixels(c.rect, m_baseUnits).topLeft());
+            w->move(CDialogResource::ToPixels(c.rect, m_baseUnits).topLeft());
             w->adjustSize();
         } else {
-            w->setGeometry(CDialogTemplate::ToPixels(c.rect, m_baseUnits));
+            w->setGeometry(CDialogResource::ToPixels(c.rect, m_baseUnits));
         }
         if (c.kind == "groupbox") w->lower();  // frames stay behind the fields they frame
         w->setEnabled(c.enabled);

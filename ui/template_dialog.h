@@ -1,12 +1,12 @@
 #pragma once
-// A QDialog built from a numbered dialog template (CDialogTemplate): caption, font, size and
+// A QDialog built from a numbered dialog resource (CDialogResource): caption, font, size and
 // every control placed in pixels from dialog units, in template (= tab) order. It runs like a
 // platform dialog: DoModal -> Create (controls + OnInitDialog once) -> modal loop -> EndDialog
 // code.
 #include <QDialog>
 #include <QMap>
 
-#include "ui/dialog_template.h"
+#include "ui/dialog_resource.h"
 
 class QKeyEvent;
 
@@ -25,7 +25,6 @@ public:
     // Creates the controls and runs OnInitDialog without showing the dialog; later calls do
     // nothing. Returns false when the template could not be read.
     bool Create();
-    bool IsCreated() const { return m_created; }
     // Ends the modal loop with `result`.
     void EndDialog(int result);
 
@@ -35,7 +34,7 @@ public:
     T* ItemAs(int id) const {
         return qobject_cast<T*>(Item(id));
     }
-    const CDialogTemplate& Template() const { return m_template; }
+    const CDialogResource& Template() const { return m_template; }
     // Dialog base units of the template font (pixels per 4 x 8 dialog units).
     QSize BaseUnits() const { return m_baseUnits; }
 
@@ -60,9 +59,9 @@ protected:
 private:
     void ApplyWindowStyle();
 
-    CDialogTemplate m_template;
+    CDialogResource m_template;
     QSize m_baseUnits;
     QMap<int, QWidget*> m_items;
-    bool m_created = false;
+    bool m_bCreated = false;
     int m_defaultId = -1;  // the template's default push button, -1 when it has none
 };

@@ -13,17 +13,17 @@
 
 namespace {
 
-TEST(DialogTemplate, DialogUnitsBecomePixelsFromTheBaseUnits) {
+TEST(DialogResource, DialogUnitsBecomePixelsFromTheBaseUnits) {
     const QSize base(6, 13);  // the classic 8-point dialog font
-    EXPECT_EQ(CDialogTemplate::ToPixels(QRect(446, 104, 49, 16), base), QRect(669, 169, 74, 26));
-    EXPECT_EQ(CDialogTemplate::ToPixels(QSize(504, 284), base), QSize(756, 462));
+    EXPECT_EQ(CDialogResource::ToPixels(QRect(446, 104, 49, 16), base), QRect(669, 169, 74, 26));
+    EXPECT_EQ(CDialogResource::ToPixels(QSize(504, 284), base), QSize(756, 462));
     // Rounding as MulDiv does it: 1 * 6 / 4 = 1.5 -> 2, 1 * 13 / 8 = 1.625 -> 2.
-    EXPECT_EQ(CDialogTemplate::ToPixels(QRect(1, 1, 1, 1), base), QRect(2, 2, 2, 2));
-    EXPECT_EQ(CDialogTemplate::ToPixels(QRect(-1, -1, 0, 0), base), QRect(-2, -2, 0, 0));
+    EXPECT_EQ(CDialogResource::ToPixels(QRect(1, 1, 1, 1), base), QRect(2, 2, 2, 2));
+    EXPECT_EQ(CDialogResource::ToPixels(QRect(-1, -1, 0, 0), base), QRect(-2, -2, 0, 0));
 }
 
-TEST(DialogTemplate, ParseReadsControlsInOrderAndRejectsBrokenText) {
-    const CDialogTemplate t = CDialogTemplate::Parse(R"({"id": 7, "caption": "X",
+TEST(DialogResource, ParseReadsControlsInOrderAndRejectsBrokenText) {
+    const CDialogResource t = CDialogResource::Parse(R"({"id": 7, "caption": "X",
         "size": [10, 20], "font": {"name": "Sans", "points": 9}, "style": ["sizing"],
         "controls": [{"id": 3, "kind": "edit", "rect": [1, 2, 3, 4], "tabstop": true},
                      {"kind": "static", "text": "L", "rect": [5, 6, 7, 8], "visible": false}]})");
@@ -37,8 +37,8 @@ TEST(DialogTemplate, ParseReadsControlsInOrderAndRejectsBrokenText) {
     EXPECT_TRUE(t.Controls()[0].tabStop);
     EXPECT_EQ(t.Controls()[1].id, -1);
     EXPECT_FALSE(t.Controls()[1].visible);
-    EXPECT_FALSE(CDialogTemplate::Parse("{not json").IsValid());
-    EXPECT_FALSE(CDialogTemplate::Load(999).IsValid());
+    EXPECT_FALSE(CDialogResource::Parse("{not json").IsValid());
+    EXPECT_FALSE(CDialogResource::Load(999).IsValid());
 }
 
 struct TemplateCase {
@@ -60,10 +60,7 @@ TEST_P(TemplateResources, EveryTemplateBuildsAllItsControls) {
     for (const DialogControl& control : dlg.Template().Controls()) {
         if (control.id < 0) continue;
         ids.push_back(control.id);
-        ASSERT_NE(dlg.Item(control.id), nullptr) << control.id;
-        EXPECT_EQ(dlg.Item(control.id)->geometry(),
-                  CDialogTemplate::ToPixels(control.rect, dlg.BaseUnits()))
-            << control.id;
+        EXPECT_NE(dlg.Item(control.id), nullptr) << control.id;
     }
     EXPECT_EQ(ids, c.ids);
 }
@@ -82,6 +79,45 @@ INSTANTIATE_TEST_SUITE_P(
                                     1009, 1012, 1020, 1011, 1019}},
                       TemplateCase{131, "Dialog", {465, 174}, {1, 2, 1024}}),
     [](const auto& p) { return "Template" + std::to_string(p.param.id); });
+
+// Where controls land, in pixels. The template font ("MS Sans Serif", 8 points) falls back to
+// DejaVu Sans here, whose base units are 7 x 13: x and width scale by 7/4, y and height by 13/8,
+// halves rounded up (e.g. 446 * 7 / 4 = 780.5 -> 781).
+constexpr QSize kReferenceBaseUnits(7, 13);
+
+struct GeometryCase {
+    const char* name;
+    int templateId;
+    int controlId;  // 0: the dialog's own client size
+    QRect pixels;
+};
+
+TEST(TemplateDialog, ControlsAndClientAreaLandOnTheirPixels) {
+    const GeometryCase cases[] = {
+        {"About OK button", 100, 1, QRect(313, 11, 88, 23)},
+        {"About client area", 100, 0, QRect(0, 0, 413, 81)},
+        {"main device list", 102, 1002, QRect(0, 94, 770, 354)},
+        {"main Exit button", 102, 2, QRect(781, 169, 86, 26)},
+        {"main client area", 102, 0, QRect(0, 0, 882, 462)},
+        {"configure address field", 129, 1004, QRect(215, 63, 193, 26)},
+        {"configure outer group", 129, 1011, QRect(12, 11, 427, 252)},
+        {"configure client area", 129, 0, QRect(0, 0, 471, 328)},
+        {"transfer log list", 131, 1024, QRect(12, 11, 681, 223)},
+        {"transfer client area", 131, 0, QRect(0, 0, 814, 283)},
+    };
+    for (const GeometryCase& c : cases) {
+        CTemplateDialog dlg(c.templateId);
+        ASSERT_TRUE(dlg.Create()) << c.name;
+        ASSERT_EQ(dlg.BaseUnits(), kReferenceBaseUnits)
+            << c.name << ": the template font resolves to another font on this machine";
+        if (c.controlId == 0) {
+            EXPECT_EQ(QRect(QPoint(0, 0), dlg.size()), c.pixels) << c.name;
+        } else {
+            ASSERT_NE(dlg.Item(c.controlId), nullptr) << c.name;
+            EXPECT_EQ(dlg.Item(c.controlId)->geometry(), c.pixels) << c.name;
+        }
+    }
+}
 
 TEST(TemplateDialog, ControlKindsAndInitialStates) {
     CTemplateDialog main(102);

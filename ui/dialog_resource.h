@@ -1,6 +1,7 @@
 #pragma once
-// A dialog template read from res/dialogs/dialog_<id>.json: caption, size and control
-// positions in dialog units, font, style words and the controls in template (= tab) order.
+// The data of a numbered dialog resource, read from res/dialogs/dialog_<id>.json: caption, size
+// and control positions in dialog units, font, style words and the controls in template (= tab)
+// order. CTemplateDialog builds the window from it.
 // Dialog units become pixels from the font's average character size, as Windows does.
 #include <QFont>
 #include <QRect>
@@ -25,14 +26,14 @@ struct DialogControl {
     QStringList style;  // further style words, e.g. "border", "multiselect", "noselection"
 };
 
-class CDialogTemplate {
+class CDialogResource {
 public:
     // Loads template `id` from the resources; IsValid() is false when it is missing or broken.
-    static CDialogTemplate Load(int id);
+    static CDialogResource Load(int id);
     // Parses a template from JSON text (used by Load and by tests).
-    static CDialogTemplate Parse(const QByteArray& json);
+    static CDialogResource Parse(const QByteArray& json);
 
-    bool IsValid() const { return m_valid; }
+    bool IsValid() const { return m_bValid; }
     int Id() const { return m_id; }
     QString Caption() const { return m_caption; }
     QSize Size() const { return m_size; }  // dialog units
@@ -48,7 +49,7 @@ public:
     static QSize ToPixels(const QSize& dlu, const QSize& baseUnits);
 
 private:
-    bool m_valid = false;
+    bool m_bValid = false;
     int m_id = 0;
     QString m_caption;
     QSize m_size;

@@ -1,4 +1,4 @@
-#include "ui/dialog_template.h"
+#include "ui/dialog_resource.h"
 
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -30,10 +30,10 @@ int MulDiv(int a, int b, int c) {
 
 }  // namespace
 
-CDialogTemplate CDialogTemplate::Load(int id) { return Parse(CResources::DialogTemplate(id)); }
+CDialogResource CDialogResource::Load(int id) { return Parse(CResources::DialogTemplate(id)); }
 
-CDialogTemplate CDialogTemplate::Parse(const QByteArray& json) {
-    CDialogTemplate t;
+CDialogResource CDialogResource::Parse(const QByteArray& json) {
+    CDialogResource t;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return t;
@@ -62,23 +62,23 @@ CDialogTemplate CDialogTemplate::Parse(const QByteArray& json) {
         c.style = ReadWords(o.value("style"));
         t.m_controls.push_back(c);
     }
-    t.m_valid = true;
+    t.m_bValid = true;
     return t;
 }
 
-QFont CDialogTemplate::Font() const {
+QFont CDialogResource::Font() const {
     QFont font(m_fontName);
     font.setPointSize(m_fontPoints);
     return font;
 }
 
-const DialogControl* CDialogTemplate::Control(int id) const {
+const DialogControl* CDialogResource::Control(int id) const {
     for (const DialogControl& c : m_controls)
         if (c.id == id) return &c;
     return nullptr;
 }
 
-QSize CDialogTemplate::BaseUnits(const QFont& font) {
+QSize CDialogResource::BaseUnits(const QFont& font) {
     // Windows averages the 52 letters and rounds: (width / 26 + 1) / 2.
     const QFontMetrics fm(font);
     const int letters = fm.horizontalAdvance(
@@ -86,11 +86,11 @@ QSize CDialogTemplate::BaseUnits(const QFont& font) {
     return QSize((letters / 26 + 1) / 2, fm.height());
 }
 
-QRect CDialogTemplate::ToPixels(const QRect& dlu, const QSize& base) {
+QRect CDialogResource::ToPixels(const QRect& dlu, const QSize& base) {
     return QRect(MulDiv(dlu.x(), base.width(), 4), MulDiv(dlu.y(), base.height(), 8),
                  MulDiv(dlu.width(), base.width(), 4), MulDiv(dlu.height(), base.height(), 8));
 }
 
-QSize CDialogTemplate::ToPixels(const QSize& dlu, const QSize& base) {
+QSize CDialogResource::ToPixels(const QSize& dlu, const QSize& base) {
     return QSize(MulDiv(dlu.width(), base.width(), 4), MulDiv(dlu.height(), base.height(), 8));
 }
