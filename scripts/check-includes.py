@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Checks the project's own #include lines and file sizes: no file of a layer includes a folder
+above it, the include graph between files has no cycle, and no source file (tests, benchmarks
+and fuzz targets included) is over 400 lines. Prints one line per finding; exit status 1 when
+there is one, 0 when all is well."""
+import os
+import re
+import sys
+
+# What each folder may include besides itself; nothing points upwards.
+ALLOWED = {
+    "platform": set(),
+    "discovery": {"platform"},
+    "transfer": {"platform", "discovery"},
+    "devsim": {"platform"},
+    "cli": {"platform", "discovery", "transfer"},
+    "ui": {"platform", "discovery", "transfer"},
+}
+MAX_LINES = 400
+SIZE_ONLY = ("tests", "bench", "fuzz")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    graph = {}
+    findings = []
+    for folder in ALLOWED:
+        for dirpath, _, names in os.walk(os.path.join(root, folder)):
+            for name in sorted(names):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root)
+                with open(path, encoding="utf-8") as f:
+                    lines = f.readlines()
+                if len(lines) > MAX_LINES:
+                    findings.append(f"{rel}: {len(lines)} lines")
+                targets = []
+                for line in lines:
+                    m = INCLUDE.match(line)
+                    if not m or "/" not in m.group(1):
+                        continue
+                    target = m.group(1)
+                    top = target.split("/")[0]
+                    if top in ALLOWED and top != folder and top not in ALLOWED[folder]:
+                        findings.append(f"{rel}: includes {target} from a layer above")
+                    targets.append(target)
+                graph[rel] = targets
+    for folder in SIZE_ONLY:
+        for dirpath, _, names in os.walk(os.path.join(root, folder)):
+            for name in sorted(names):
+                if name.endswith((".h", ".cpp")):
+                    path = os.path.join(dirpath, name)
+                    with open(path, encoding="utf-8") as f:
+                        count = sum(1 for _ in f)
+                    if count > MAX_LINES:
+                        findings.append(f"{os.path.relpath(path, root)}: {count} lines")
+    # Depth-first search for a cycle among the project's files.
+    state = {}
+
+    def visit(node, stack):
+        state[node] = 1
+        stack.append(node)
+        for nxt in graph.get(node, []):
+            if nxt not in graph:
+                continue
+            if state.get(nxt) == 1:
+                findings.append("include cycle: " + " -> ".join(stack[stack.index(nxt):] + [nxt]))
+            elif nxt not in state:
+                visit(nxt, stack)
+        stack.pop()
+        state[node] = 2
+
+    for node in sorted(graph):
+        if node not in state:
+            visit(node, [])
+    for finding in findings:
+        print(finding)
+    return 1 if findings else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
