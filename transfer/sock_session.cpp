@@ -56,12 +56,13 @@ int CSockSession::CloseSocket(platform::SOCKET s) {
 }
 
 int CSockSession::Connect(uint32_t address, platform::SOCKET s, uint16_t port) {
-    m_pLog->AddLine("Connecting to  " + DottedAddress(address));
+    const std::string dotted = DottedAddress(address);
+    m_pLog->AddLine("Connecting to  " + dotted);
     bool connected = platform::ConnectIPv4(s, platform::Ipv4Endpoint{address, port}) == 0;
     // An abort that came while connecting found nothing to shut down yet.
     if (connected && CActiveSockets::IsAborting()) platform::ShutdownSocket(s);
     m_pLog->AddLine(connected ? "Connected!" : "ERROR: Connection failed!");
-    if (!connected) m_pLog->NoteFailure(std::string("cannot connect to ") + (line + 15));
+    if (!connected) m_pLog->NoteFailure("cannot connect to " + dotted);
     return connected ? 1 : 0;
 }
 
