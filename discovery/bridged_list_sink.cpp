@@ -15,11 +15,15 @@ bool CBridgedListSink::Clear() {
 }
 
 bool CBridgedListSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
-    // Queued without waiting, so the scan goes on reading replies while the window catches up;
-    // the record moves into the list when the call runs and dies with it if it is dropped.
-    auto record = std::make_shared<std::unique_ptr<CDeviceInfo>>(std::move(device));
-    CDeviceListSink* target = m_target;
-    return m_bridge->Post([target, record] { target->AddDevice(std::move(*record)); });
+    bool result = false;
+    const bool ran = m_bridge->Call([&] { result = m_target->AddDevice(std::move(device)); });
+    return ran && result;
+}
+
+bool CBridgedListSink::AddDevices(std::vector<std::unique_ptr<CDeviceInfo>> devices) {
+    bool result = false;
+    const bool ran = m_bridge->Call([&] { result = m_target->AddDevices(std::move(devices)); });
+    return ran && result;
 }
 
 bool CBridgedListSink::EnableRescan(int enable) {

@@ -1,10 +1,10 @@
 #pragma once
 // A device-list sink for a scan thread that forwards every call through a CUiBridge to the real
-// list, so each call runs whole on the UI thread, in the order of the calls. Clear and
-// EnableRescan wait for their call; AddDevice only queues it (the list's own result is not
-// waited for), so a slow window never keeps the scan from reading the socket. Once the bridge is
-// detached (the window closed) every call is dropped and returns false, a dropped record is
-// destroyed, and the target is never touched again.
+// list, so each call runs whole on the UI thread, in the order of the calls, while the scan
+// thread waits for it (the scan's reader keeps draining the socket meanwhile). A batch of
+// devices goes over in one call. Once the bridge is detached (the window closed) every call is
+// dropped and returns false, dropped records are destroyed, and the target is never touched
+// again.
 #include <memory>
 
 #include "discovery/device_list_sink.h"
@@ -18,6 +18,7 @@ public:
 
     bool Clear() override;
     bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
+    bool AddDevices(std::vector<std::unique_ptr<CDeviceInfo>> devices) override;
     bool EnableRescan(int enable) override;
 
 private:

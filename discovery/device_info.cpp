@@ -18,21 +18,29 @@ std::string ReadHashField(const uint8_t* field, size_t size) {
     return text;
 }
 
-// The C library's atoi on a bounded field: white space, a sign, digits; no digits give 0.
+// The C library's atoi on a bounded field, as glibc has it: strtol's reading (white space, a
+// sign, digits; no digits give 0; a value beyond the 64-bit range sticks at its end) with the low
+// 32 bits kept.
 int32_t ReadDecimal(const uint8_t* field, size_t size) {
+    constexpr uint64_t kLongMax = uint64_t{1} << 63;  // one past LONG_MAX; LONG_MIN's magnitude
     size_t i = 0;
     auto isSpace = [](uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (i < size && isSpace(field[i])) ++i;
     bool negative = false;
     if (i < size && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-    int64_t value = 0;
+    uint64_t magnitude = 0;
     while (i < size && field[i] >= '0' && field[i] <= '9') {
-        value = std::min<int64_t>(value * 10 + (field[i] - '0'), int64_t{1} << 32);
+        const auto digit = static_cast<uint64_t>(field[i] - '0');
+        magnitude = magnitude > (kLongMax - digit) / 10 ? kLongMax : magnitude * 10 + digit;
         ++i;
     }
-    // Beyond 32 bits the C library's result is undefined; keep the low 32 bits as it commonly does.
-    const auto magnitude = static_cast<uint32_t>(value);
-    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    uint64_t value = 0;  // strtol's result in two's complement
+    if (negative) {
+        value = 0 - magnitude;  // LONG_MIN at most
+    } else {
+        value = std::min<uint64_t>(magnitude, kLongMax - 1);  // LONG_MAX at most
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
 // The "%u" conversion of sscanf on a text: white space, an optional sign, digits, with the

@@ -13,9 +13,9 @@ public:
     static constexpr int32_t kWrongPasswordStatus = 101;
 
     // `senderIp` is the reply's source address in host order; `buffer` holds the received
-    // datagram followed by zeros; `received` is how many bytes of it came from the device
-    // (nothing is read beyond it or beyond REPLY_BUFFER_SIZE).
-    CDeviceInfo(uint32_t senderIp, const uint8_t* buffer, size_t received = REPLY_BUFFER_SIZE);
+    // datagram; `received` is how many bytes of it came from the device. Nothing is read beyond
+    // it or beyond REPLY_BUFFER_SIZE, so a reused buffer's older bytes never reach the record.
+    CDeviceInfo(uint32_t senderIp, const uint8_t* buffer, size_t received);
     CDeviceInfo(const CDeviceInfo&) = default;
     CDeviceInfo& operator=(const CDeviceInfo&) = default;
     virtual ~CDeviceInfo();

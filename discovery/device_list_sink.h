@@ -1,8 +1,9 @@
 #pragma once
-// What a scan does to the list it fills: empty it, add one device (ownership passes), switch the
-// Rescan command off and on. Each call returns false when it was dropped because the list's
-// window has gone; the scan then stops early.
+// What a scan does to the list it fills: empty it, add devices (ownership passes), switch the
+// Rescan command off and on. Each call returns only once the list has done it, and returns false
+// when it was dropped because the list's window has gone; the scan then stops early.
 #include <memory>
+#include <vector>
 
 #include "discovery/device_info.h"
 
@@ -12,4 +13,13 @@ public:
     virtual bool Clear() = 0;
     virtual bool AddDevice(std::unique_ptr<CDeviceInfo> device) = 0;
     virtual bool EnableRescan(int enable) = 0;
+
+    // Several devices in arrival order, as one hand-over. By default one AddDevice each; the
+    // records after a dropped one are destroyed.
+    virtual bool AddDevices(std::vector<std::unique_ptr<CDeviceInfo>> devices) {
+        for (std::unique_ptr<CDeviceInfo>& device : devices) {
+            if (!AddDevice(std::move(device))) return false;
+        }
+        return true;
+    }
 };

@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "discovery/device_info.h"
+#include "discovery/reply_collector.h"
 #include "discovery/reply_reader.h"
+#include "discovery/scan_limits.h"
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
 #include "platform/secret_memory.h"
@@ -28,8 +30,10 @@ constexpr size_t kWaitingRepliesMax = 64 * 1024;
 struct ActiveScan {
     std::mutex mutex;
     platform::SOCKET socket = platform::INVALID_SOCKET;
+    CReplyReader* reader = nullptr;  // while it runs
     bool aborted = false;
     std::string lastFailure;
+    std::string lastLimit;
 };
 
 // Never destroyed: a scan thread may still end while static objects are torn down.
@@ -60,14 +64,35 @@ void Unregister() {
     Active().socket = platform::INVALID_SOCKET;
 }
 
-bool Aborted() {
-    std::lock_guard lock(Active().mutex);
-    return Active().aborted;
-}
-
 void WriteStdout(const char* line) {
     std::fputs(line, stdout);
     std::fflush(stdout);
+}
+
+// Makes the reader reachable for Abort; false (nothing to start) when the scan was aborted.
+bool RegisterReader(CReplyReader* reader) {
+    std::lock_guard lock(Active().mutex);
+    if (Active().aborted) return false;
+    Active().reader = reader;
+    return true;
+}
+
+void UnregisterReader() {
+    std::lock_guard lock(Active().mutex);
+    Active().reader = nullptr;
+}
+
+// Why the listening ended early, for LastLimit; empty when it ended as a scan should.
+std::string LimitText(CReplyCollector::End end) {
+    switch (end) {
+        case CReplyCollector::End::TimeLimit:
+            return "scan stopped after listening for " +
+                   std::to_string(CScanLimits::ListeningTimeMax().count()) + " ms";
+        case CReplyCollector::End::RecordLimit:
+            return "scan stopped after " + std::to_string(CScanLimits::RecordsMax()) + " replies";
+        default:
+            return "";
+    }
 }
 
 // Bind, send the request and hand every reply to the list until a quiet second passes.
@@ -78,35 +103,26 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         return;
     }
     platform::SetBroadcast(s, true);  // result not examined: the send reports what matters
-    // A reader thread takes the replies off the socket as they arrive and ends after the quiet
-    // second; this thread hands them to the list in the same order. It is ready before the
-    // request goes out, so the first replies find it reading.
+    // A reader thread takes the replies off the socket as they arrive; this thread hands them to
+    // the list in the same order and decides when the scan ends. The reader is running before
+    // the request goes out, so the first replies find it reading.
     CReplyReader reader(kWaitingRepliesMax);
+    if (!RegisterReader(&reader)) return;
     if (!reader.Start(s)) {
+        UnregisterReader();
         SetFailure("cannot start the reply reader");
         return;
     }
     if (platform::SendTo(s, request, static_cast<int>(REQUEST_SIZE),
                          {endpoints.broadcast, endpoints.devicePort}) == platform::SOCKET_ERROR) {
         SetFailure(ErrnoText("cannot send the request"));
-        return;  // the reader is stopped on the way out
+    } else {
+        CReplyCollector collector(reader, list);
+        const std::string limit = LimitText(collector.Run());
+        std::lock_guard lock(Active().mutex);
+        Active().lastLimit = limit;
     }
-    while (!Aborted()) {
-        std::unique_ptr<CReplyReader::Block> block = reader.Next();
-        if (!block) break;
-        for (int i = 0; i < block->count; ++i) {
-            const platform::ReceivedDatagram& datagram = block->received[i];
-            if (datagram.length == platform::SOCKET_ERROR) continue;  // also an over-long one
-            const auto length = static_cast<size_t>(datagram.length);
-            if (!IsReply(block->Datagram(i), length)) continue;
-            if (!list.AddDevice(std::make_unique<CDeviceInfo>(datagram.from.address,
-                                                              block->Datagram(i), length))) {
-                reader.Stop();  // the list's window has gone
-                return;
-            }
-        }
-        reader.Recycle(std::move(block));
-    }
+    UnregisterReader();
     reader.Stop();
 }
 
@@ -127,6 +143,7 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
         std::lock_guard lock(Active().mutex);
         Active().aborted = false;
         Active().lastFailure.clear();
+        Active().lastLimit.clear();
     }
     list->EnableRescan(0);
     g_scanParams = ScanParams{};
@@ -173,12 +190,21 @@ bool CDiscoveryScan::SendSettings(const std::shared_ptr<CDeviceListSink>& list,
 void CDiscoveryScan::Abort() {
     std::lock_guard lock(Active().mutex);
     Active().aborted = true;
-    if (Active().socket != platform::INVALID_SOCKET) platform::ShutdownSocket(Active().socket);
+    if (Active().reader != nullptr) {
+        Active().reader->RequestStop();  // shuts the socket down and ends the reading
+    } else if (Active().socket != platform::INVALID_SOCKET) {
+        platform::ShutdownSocket(Active().socket);
+    }
 }
 
 std::string CDiscoveryScan::LastFailure() {
     std::lock_guard lock(Active().mutex);
     return Active().lastFailure;
+}
+
+std::string CDiscoveryScan::LastLimit() {
+    std::lock_guard lock(Active().mutex);
+    return Active().lastLimit;
 }
 
 void CDiscoveryScan::ScanThread(ScanParams* params) {

@@ -30,12 +30,16 @@ public:
     // Fills `block` from `settings`; false (block untouched) when the password is too long.
     static bool BuildSettingsBlock(const CNetSettings& settings, NetConfigBlock* block);
 
-    // Ends the running scan at once, if there is one: its socket is shut down, so its wait
-    // returns, and it reaches the list only for its closing EnableRescan. Safe on any thread.
+    // Ends the running scan at once, if there is one: its reading stops and its socket is shut
+    // down, so every wait returns, and it reaches the list only for its closing EnableRescan.
+    // Safe on any thread.
     static void Abort();
     // Why the last scan could not open, bind or send on its socket (or its thread could not
     // start); empty when it ran. Read it after the scan's final EnableRescan.
     static std::string LastFailure();
+    // Which bound of CScanLimits ended the last scan early (it listed what came before);
+    // empty when it ended after its quiet second, was aborted or failed.
+    static std::string LastLimit();
 
     // The worker thread's procedure.
     static void ScanThread(ScanParams* params);

@@ -4,6 +4,14 @@
 
 #include "discovery/wire_format.h"
 
+namespace {
+
+// How long one wait of the reading thread lasts before it looks at its stop flag again; a stop
+// also wakes the wait at once by shutting the socket down.
+constexpr long kWaitSeconds = 1;
+
+}  // namespace
+
 const uint8_t* CReplyReader::Block::Datagram(int i) const {
     return data.data() + static_cast<size_t>(i) * REPLY_BUFFER_SIZE;
 }
@@ -41,21 +49,27 @@ std::unique_ptr<CReplyReader::Block> CReplyReader::TakeFreeBlock() {
     return block;
 }
 
+bool CReplyReader::StopRequested() {
+    std::lock_guard lock(m_mutex);
+    return m_stop;
+}
+
 void CReplyReader::Read() {
     std::unique_ptr<Block> block;
     for (;;) {
         if (!block) block = TakeFreeBlock();
         if (!block) break;
-        if (platform::WaitReadable(m_socket, 1, 0) != 1) break;  // the quiet second, or a failure
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stop) break;  // a shut-down socket reads as empty datagrams forever
-        }
+        const int ready = platform::WaitReadable(m_socket, kWaitSeconds, 0);
+        // A shut-down socket reads as empty datagrams for ever: the flag is looked at after
+        // every wake, before anything is read.
+        if (StopRequested() || ready < 0) break;
+        if (ready == 0) continue;
         const int got = platform::ReceiveWaiting(m_socket, block->data.data(),
                                                  static_cast<int>(REPLY_BUFFER_SIZE),
                                                  kBlockDatagrams, block->received);
-        if (got <= 0) continue;  // a failed receive still restarts the quiet second
+        if (got <= 0) continue;
         block->count = got;
+        block->arrived = Clock::now();
         std::lock_guard lock(m_mutex);
         m_ready.push_back(std::move(block));
         m_changed.notify_all();
@@ -66,14 +80,16 @@ void CReplyReader::Read() {
     m_changed.notify_all();
 }
 
-std::unique_ptr<CReplyReader::Block> CReplyReader::Next() {
+std::unique_ptr<CReplyReader::Block> CReplyReader::Next(Clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended || m_stop; });
+    m_changed.wait_until(lock, deadline, [this] { return !m_ready.empty() || m_ended || m_stop; });
     if (m_stop || m_ready.empty()) return nullptr;
     std::unique_ptr<Block> block = std::move(m_ready.front());
     m_ready.pop_front();
     return block;
 }
+
+std::unique_ptr<CReplyReader::Block> CReplyReader::TryNext() { return Next(Clock::now()); }
 
 void CReplyReader::Recycle(std::unique_ptr<Block> block) {
     if (!block) return;
@@ -83,18 +99,16 @@ void CReplyReader::Recycle(std::unique_ptr<Block> block) {
     m_changed.notify_all();
 }
 
-void CReplyReader::Stop() {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_stop && !m_ended && m_socket != platform::INVALID_SOCKET) {
-            platform::ShutdownSocket(m_socket);
-        }
-        m_stop = true;
-        m_changed.notify_all();
+void CReplyReader::RequestStop() {
+    std::lock_guard lock(m_mutex);
+    if (!m_stop && !m_ended && m_socket != platform::INVALID_SOCKET) {
+        platform::ShutdownSocket(m_socket);
     }
-    Join();
+    m_stop = true;
+    m_changed.notify_all();
 }
 
-void CReplyReader::Join() {
+void CReplyReader::Stop() {
+    RequestStop();
     if (m_thread.joinable()) m_thread.join();
 }

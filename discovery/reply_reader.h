@@ -1,9 +1,10 @@
 #pragma once
 // Reads the scan's socket on a thread of its own: every datagram is taken as soon as it arrives
-// and kept in memory until the scan thread handles it, so neither the handing over to the list
-// nor a hiccup of the scan thread can let the socket's capped receive buffer overflow. The
-// reading ends after a quiet second (no datagram for one second), when stopped, or on a failed
-// wait; the scan thread takes the datagrams in the order they arrived.
+// and kept in memory, stamped with its arrival, until the scan thread handles it, so neither a
+// hand-over to the list that waits for a box nor a hiccup of the scan thread can let the socket's
+// capped receive buffer overflow. The reading goes on until it is stopped or a wait fails; when
+// the scan ends (the quiet second, a cap) is the scan thread's decision.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 class CReplyReader {
 public:
+    using Clock = std::chrono::steady_clock;
     static constexpr int kBlockDatagrams = 64;
 
     // Datagrams taken by one receive, in arrival order.
@@ -24,6 +26,7 @@ public:
         std::vector<uint8_t> data;  // kBlockDatagrams buffers of REPLY_BUFFER_SIZE bytes
         platform::ReceivedDatagram received[kBlockDatagrams];
         int count = 0;
+        Clock::time_point arrived;  // when the receive took them
         const uint8_t* Datagram(int i) const;
     };
 
@@ -31,20 +34,25 @@ public:
     explicit CReplyReader(size_t capacity);
     ~CReplyReader();  // stops and joins the reading thread
 
-    // Starts reading `s` (which must stay open until Join); false when no thread could start.
+    // Starts reading `s` (which must stay open until Stop); false when no thread could start.
     bool Start(platform::SOCKET s);
-    // The next block, waiting for it; null once reading has ended and every block was taken.
-    std::unique_ptr<Block> Next();
+    // The next block, waiting for it until `deadline`; null when the deadline passed, the
+    // reading was stopped, or it ended and every block was taken.
+    std::unique_ptr<Block> Next(Clock::time_point deadline);
+    // The next block if one is ready now, without waiting; null otherwise.
+    std::unique_ptr<Block> TryNext();
     // Gives a handled block back for reuse.
     void Recycle(std::unique_ptr<Block> block);
-    // Ends the reading early (shuts the socket down to wake its wait) and joins the thread.
+    // Ends the reading from any thread without waiting for it: the socket is shut down to wake
+    // the reading thread's wait, and that thread leaves at its next look at the flag.
+    void RequestStop();
+    // RequestStop, then waits for the reading thread to end.
     void Stop();
-    // Waits for the reading thread to end by itself.
-    void Join();
 
 private:
     void Read();
     std::unique_ptr<Block> TakeFreeBlock();
+    bool StopRequested();
 
     const size_t m_capacityBlocks;
     platform::SOCKET m_socket = platform::INVALID_SOCKET;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CTransferLog log(nullptr);
     CSockSession session(&log);
     CConfigTransfer transfer(&log);
-    std::unique_ptr<uint8_t[]> result;
+    ConfigBytes result;
     int32_t length = -1;
     if (transfer.Download(feed.ToolSocket(), session, &result, &length) == 1) {
         // On success the buffer holds exactly `length` bytes: touch each one.

@@ -7,22 +7,15 @@
 
 #include <cstring>
 #include <limits>
-#include <new>
+#include <string>
 
 #include "platform/byte_order.h"
+#include "transfer/growing_buffer.h"
+#include "transfer/payload_receiver.h"
 #include "transfer/sock_session.h"
 #include "transfer/transfer_header.h"
 #include "transfer/transfer_log.h"
 #include "transfer/transfer_timeouts.h"
-
-namespace {
-
-std::unique_ptr<uint8_t[]> TryAllocate(size_t count) {
-    // Left uninitialised: every byte is written before it is read.
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[count > 0 ? count : 1]);
-}
-
-}  // namespace
 
 CConfigTransfer::CConfigTransfer(CTransferLog* log) : m_pLog(log) {}
 
@@ -66,8 +59,8 @@ void CConfigTransfer::Descramble(uint8_t* data, size_t count, uint32_t key) {
     }
 }
 
-int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session,
-                              std::unique_ptr<uint8_t[]>* data, int32_t* length) {
+int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session, ConfigBytes* data,
+                              int32_t* length) {
     const int32_t seconds = CTransferTimeouts::TransferSeconds();
     uint8_t block[TRANSFER_HEADER_SIZE] = {};
     std::memcpy(block, CONFIG_REQUEST_TEXT, sizeof CONFIG_REQUEST_TEXT);
@@ -88,38 +81,59 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session,
         return 0;
     }
     // A count the signed 32-bit receive cannot carry is as unusable as one memory cannot hold.
-    std::unique_ptr<uint8_t[]> payload;
-    if (declared <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-        payload = TryAllocate(declared);
-    }
-    if (!payload) {
+    if (declared > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
         m_pLog->AddLine("Memmory Error!");
         m_pLog->NoteFailure("out of memory");
         return 0;
     }
     const auto n = static_cast<int32_t>(declared);
-    if (session.ReceiveData(s, payload.get(), n, seconds) != n) return 0;
-
-    const uint32_t checksum = platform::ReadLittleEndian32(payload.get() + CONFIG_CHECKSUM_OFFSET);
-    const uint32_t key = platform::ReadLittleEndian32(payload.get() + CONFIG_KEY_OFFSET);
     const int32_t dataLength = n - static_cast<int32_t>(CONFIG_DATA_OFFSET);
+
+    // Memory follows the bytes that arrive, not the declared length, and the data are held
+    // once: received, proved and descrambled in the buffer that is handed over.
+    CPayloadReceiver receiver(s, seconds);
+    uint8_t prefix[CONFIG_DATA_OFFSET] = {};
+    if (receiver.Receive(prefix, static_cast<int32_t>(CONFIG_DATA_OFFSET)) !=
+        static_cast<int32_t>(CONFIG_DATA_OFFSET)) {
+        m_pLog->NoteFailure("the payload stopped after " + std::to_string(receiver.Received()) +
+                            " bytes");
+        return 0;
+    }
+    CGrowingBuffer buffer(static_cast<size_t>(dataLength));
+    while (buffer.Size() < static_cast<size_t>(dataLength)) {
+        size_t room = 0;
+        uint8_t* next = buffer.Room(&room);
+        if (next == nullptr) {
+            m_pLog->AddLine("Memmory Error!");
+            m_pLog->NoteFailure("out of memory");
+            return 0;
+        }
+        const auto want = static_cast<int32_t>(room);
+        if (receiver.Receive(next, want) != want) {
+            m_pLog->NoteFailure("the payload stopped after " + std::to_string(receiver.Received()) +
+                                " of " + std::to_string(declared) +
+                                " bytes (silent, closed or too slow)");
+            return 0;
+        }
+        buffer.Commit(room);
+    }
+
+    const uint32_t checksum = platform::ReadLittleEndian32(prefix + CONFIG_CHECKSUM_OFFSET);
+    const uint32_t key = platform::ReadLittleEndian32(prefix + CONFIG_KEY_OFFSET);
     *length = dataLength;
-    uint8_t* scrambled = payload.get() + CONFIG_DATA_OFFSET;
-    if (Checksum(scrambled, static_cast<size_t>(dataLength)) != checksum) {
+    if (Checksum(buffer.Data(), buffer.Size()) != checksum) {
         m_pLog->AddLine("CheckSum Failed!");
         m_pLog->NoteFailure("checksum failed");
         return 0;
     }
-    Descramble(scrambled, static_cast<size_t>(dataLength), key);
-
-    std::unique_ptr<uint8_t[]> result = TryAllocate(static_cast<size_t>(dataLength));
+    Descramble(buffer.Data(), buffer.Size(), key);
+    ConfigBytes result = buffer.Release();
     if (!result) {
         data->reset();
         m_pLog->AddLine("Memmory Error!");
         m_pLog->NoteFailure("out of memory");
         return 0;
     }
-    if (dataLength > 0) std::memcpy(result.get(), scrambled, static_cast<size_t>(dataLength));
     *data = std::move(result);
     return 1;
 }

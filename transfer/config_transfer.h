@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/socket_api.h"
+#include "transfer/config_bytes.h"
 
 class CSockSession;
 class CTransferLog;
@@ -16,9 +17,9 @@ public:
     explicit CConfigTransfer(CTransferLog* log);
     virtual ~CConfigTransfer();
 
-    // On 1, `data` holds exactly `length` configuration bytes; on 0 it is left empty.
-    int Download(platform::SOCKET s, CSockSession& session, std::unique_ptr<uint8_t[]>* data,
-                 int32_t* length);
+    // On 1, `data` holds exactly `length` configuration bytes; on 0 it is left empty. Memory
+    // grows with the bytes received; a payload slower than CPayloadReceiver's floor ends it.
+    int Download(platform::SOCKET s, CSockSession& session, ConfigBytes* data, int32_t* length);
     int Upload(platform::SOCKET s, CSockSession& session, const uint8_t* data, int32_t length);
 
     // Sum of the bytes as unsigned values, modulo 2^32.

@@ -1,10 +1,11 @@
 #include "transfer/firmware_upload.h"
 
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "platform/byte_order.h"
+#include "transfer/firmware_status_table.h"
+#include "transfer/firmware_status_wait.h"
 #include "transfer/sock_session.h"
 #include "transfer/transfer_header.h"
 #include "transfer/transfer_log.h"
@@ -13,13 +14,6 @@ namespace {
 
 constexpr int32_t kStatusSize = 4;
 
-// The status wait grows threefold at every "flashing started"; it stops growing at the largest
-// wait a 32-bit count can hold instead of wrapping.
-int32_t TripleWait(int32_t wait) {
-    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    return wait > kMax / 3 ? kMax : wait * 3;
-}
-
 }  // namespace
 
 CFirmwareUpload::CFirmwareUpload(CTransferLog* log) : m_pLog(log) {}
@@ -27,33 +21,11 @@ CFirmwareUpload::CFirmwareUpload(CTransferLog* log) : m_pLog(log) {}
 CFirmwareUpload::~CFirmwareUpload() = default;
 
 std::string CFirmwareUpload::StatusText(int32_t status) {
-    switch (status) {
-        case 0:
-            return "Status reply: Or!";
-        case 2:
-            return "Status reply: Ready!";
-        case 3:
-            return "Status reply: Out of Memory!";
-        case 4:
-            return "Status reply: internal error!";
-        case 5:
-            return "Status reply: invalid device Id!";
-        case 6:
-            return "Status reply: invalid checksum!";
-        case 7:
-            return "Status reply: invalid size of firmware!";
-        case 8:
-            return "Status reply: Flashing started!";
-        case 9:
-            return "Status reply: Flashing ready!";
-        default:
-            return "Status reply: Unknown!";
-    }
+    return CFirmwareStatusTable::Find(status).text;
 }
 
 int CFirmwareUpload::Upload(platform::SOCKET s, CSockSession& session, const uint8_t* data,
                             int32_t length) {
-    int result = 0;
     m_pLog->AddLine("Uploading...");
     if (length < 0) return 0;
 
@@ -68,13 +40,12 @@ int CFirmwareUpload::Upload(platform::SOCKET s, CSockSession& session, const uin
     }
     if (session.SendData(s, data, length, blockSeconds) != length) return 0;
 
-    int32_t wait = CTransferTimeouts::FirmwareWaitSeconds();
+    CFirmwareStatusWait wait(CTransferTimeouts::FirmwareWaitSeconds());
     int timeoutsInARow = 0;
-    bool done = false;
-    while (!done) {
+    while (!wait.Expired()) {
         uint8_t reply[kStatusSize] = {};
         CSockSession::ReceiveEnd end = CSockSession::ReceiveEnd::Complete;
-        if (session.ReceiveData(s, reply, kStatusSize, wait, &end) != kStatusSize) {
+        if (session.ReceiveData(s, reply, kStatusSize, wait.Next(), &end) != kStatusSize) {
             m_pLog->AddLine("Unexpectrd antwort");
             // A closed or broken connection gives no further status; a silent device gets a
             // few more waits before the upload gives up.
@@ -83,32 +54,21 @@ int CFirmwareUpload::Upload(platform::SOCKET s, CSockSession& session, const uin
             continue;
         }
         timeoutsInARow = 0;
-        auto status = static_cast<int32_t>(platform::ReadLittleEndian32(reply));
-        m_pLog->AddLine(StatusText(status));
-        if (status >= 3 && status <= 7) {
+        const auto status = static_cast<int32_t>(platform::ReadLittleEndian32(reply));
+        const CFirmwareStatusTable::Entry& entry = CFirmwareStatusTable::Find(status);
+        m_pLog->AddLine(entry.text);
+        if (entry.outcome == CFirmwareStatusTable::Outcome::Success) {
+            m_pLog->AddLine("System rebooting...");
+            return 1;
+        }
+        if (entry.outcome == CFirmwareStatusTable::Outcome::Failure) {
             m_pLog->NoteFailure("status " + std::to_string(status) + " (" +
-                                StatusText(status).substr(14) + ")");
+                                std::string(entry.text).substr(14) + ")");
+            return 0;
         }
-        switch (status) {
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-            case 7:
-                result = 0;
-                done = true;
-                break;
-            case 8:
-                wait = TripleWait(wait);
-                break;
-            case 9:
-                result = 1;
-                done = true;
-                m_pLog->AddLine("System rebooting...");
-                break;
-            default:
-                break;
-        }
+        if (entry.wait == CFirmwareStatusTable::WaitEffect::Triple) wait.Triple();
     }
-    return result;
+    m_pLog->NoteFailure("no final status within " +
+                        std::to_string(CFirmwareStatusWait::kBound.count()) + " s");
+    return 0;  // the status phase reached its bound
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Firmware upload over a connected transfer socket: the 56-byte header, the image unchanged, then
 // the device's 4-byte status replies until it reports "flashing ready" (1) or refuses (0). A
-// silent or closed device also ends it with 0. The socket stays the caller's.
+// silent or closed device, and a status phase that outlasts CFirmwareStatusWait's bound, also
+// end it with 0. The socket stays the caller's.
 #include <cstdint>
 #include <string>
 

@@ -4,6 +4,7 @@
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
 #include "transfer/config_transfer.h"
+#include "transfer/empty_image_guard.h"
 #include "transfer/file_store.h"
 #include "transfer/firmware_upload.h"
 #include "transfer/sock_session.h"
@@ -15,6 +16,7 @@ int RunUpload(const CDeviceInfo& device, const std::string& path, int32_t mode, 
     int32_t length = 0;
     CFileStore store(&log);
     if (store.LoadFile(path, &buffer, &length) != 1) return 0;
+    if (CEmptyImageGuard::Refuses(mode, length, log)) return 0;
     int exchange = 0;
     UploadToDevice(device.GetIp(), buffer.get(), length, mode, log, &exchange);
     return exchange;
@@ -22,7 +24,7 @@ int RunUpload(const CDeviceInfo& device, const std::string& path, int32_t mode, 
 
 int RunDownload(const CDeviceInfo& device, const std::string& path, int32_t mode,
                 CTransferLog& log) {
-    std::unique_ptr<uint8_t[]> buffer;
+    ConfigBytes buffer;
     int32_t length = 0;
     if (DownloadFromDevice(device.GetIp(), &buffer, &length, mode, log) != 1 || !buffer) return 0;
     CFileStore store(&log);
@@ -52,8 +54,8 @@ int UploadToDevice(uint32_t address, const uint8_t* data, int32_t length, int32_
     return session.Cleanup();
 }
 
-int DownloadFromDevice(uint32_t address, std::unique_ptr<uint8_t[]>* data, int32_t* length,
-                       int32_t mode, CTransferLog& log) {
+int DownloadFromDevice(uint32_t address, ConfigBytes* data, int32_t* length, int32_t mode,
+                       CTransferLog& log) {
     platform::SOCKET s = platform::INVALID_SOCKET;
     CSockSession session(&log);
     if (session.Startup() == 0) return 0;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "transfer/config_bytes.h"
+
 class CDeviceInfo;
 class CTransferLog;
 
@@ -18,5 +20,5 @@ int RunDownload(const CDeviceInfo& device, const std::string& path, int32_t mode
 // `exchangeResult` (optional) receives the exchange's own result, 0 when it did not run.
 int UploadToDevice(uint32_t address, const uint8_t* data, int32_t length, int32_t mode,
                    CTransferLog& log, int* exchangeResult = nullptr);
-int DownloadFromDevice(uint32_t address, std::unique_ptr<uint8_t[]>* data, int32_t* length,
-                       int32_t mode, CTransferLog& log);
+int DownloadFromDevice(uint32_t address, ConfigBytes* data, int32_t* length, int32_t mode,
+                       CTransferLog& log);

@@ -98,7 +98,7 @@ TEST(ListPrinterTest, CsvQuotesAsRfc4180) {
     std::memcpy(reply, "MAC:", 4);
     std::memcpy(reply + 14, "v\"1\", beta", 10);
     std::memcpy(reply + 178, "a,b", 3);
-    table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000001u, reply));
+    table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000001u, reply, sizeof reply));
     std::ostringstream out;
     CListPrinter::Print(table, CListPrinter::Format::Csv, out);
     EXPECT_EQ(out.str(),
@@ -113,7 +113,7 @@ TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
     std::memcpy(reply, "MAC:", 4);
     std::memcpy(reply + 14, "\xff\xfe", 2);  // not UTF-8: must not break the output
     std::memcpy(reply + 138, "7", 1);
-    table.AddDevice(std::make_unique<CDeviceInfo>(0x7F000001u, reply));
+    table.AddDevice(std::make_unique<CDeviceInfo>(0x7F000001u, reply, sizeof reply));
     std::ostringstream out;
     CListPrinter::Print(table, CListPrinter::Format::Json, out);
     const auto json = nlohmann::json::parse(out.str());

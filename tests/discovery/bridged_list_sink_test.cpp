@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -89,6 +90,40 @@ TEST(BridgedListSink, EveryCallRunsOnTheUiThreadInOrder) {
     EXPECT_EQ(list.devices[0]->GetIp(), 0x7F000002u);
 }
 
+TEST(BridgedListSink, ABatchGoesOverInOneCallAndTheScanWaitsUntilTheListHasIt) {
+    ManualUi ui;
+    RecordingList list;
+    CBridgedListSink sink(ui.MakeBridge(), &list);
+    std::atomic<bool> finished = false;
+    bool result = false;
+    std::thread scan([&] {
+        std::vector<std::unique_ptr<CDeviceInfo>> batch;
+        for (int i = 0; i < 3; ++i) batch.push_back(Device());
+        result = sink.AddDevices(std::move(batch));
+        finished = true;
+    });
+    // One hand-over waits on the UI thread, and the scan thread waits for it.
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard lock(ui.mutex);
+            if (!ui.queue.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    {
+        std::lock_guard lock(ui.mutex);
+        EXPECT_EQ(ui.queue.size(), 1u);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(list.calls.empty());
+    ui.RunUntil(finished);
+    scan.join();
+    EXPECT_TRUE(result);
+    EXPECT_EQ(list.calls, (std::vector<std::string>{"add", "add", "add"}));
+    for (const auto& id : list.threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
 TEST(BridgedListSink, AfterDetachCallsAreDroppedAndTheListIsUntouched) {
     ManualUi ui;
     RecordingList list;
@@ -100,6 +135,9 @@ TEST(BridgedListSink, AfterDetachCallsAreDroppedAndTheListIsUntouched) {
     std::thread scan([&] {
         results[0] = sink.Clear();
         results[1] = sink.AddDevice(Device());  // the record dies on this thread
+        std::vector<std::unique_ptr<CDeviceInfo>> batch;
+        batch.push_back(Device());
+        results[1] = sink.AddDevices(std::move(batch)) || results[1];
         results[2] = sink.EnableRescan(1);
         finished = true;
     });

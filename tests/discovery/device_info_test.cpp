@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,13 +142,21 @@ TEST_P(StatusField, ReadsLikeAtoiAndNamesTheStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatusField,
-    testing::Values(StatusCase{"zero", "0", 0, "OK"}, StatusCase{"two", "2", 2, "OK"},
-                    StatusCase{"one", "1", 1, "Unknown Status"},
-                    StatusCase{"minusOne", "-1", -1, "Unknown Status"},
-                    StatusCase{"hundred", "100", 100, "Unknown Status"},
-                    StatusCase{"wrongPassword", "101", 101, "Wrong Password"},
-                    StatusCase{"blankThenDigits", "  101abc", 101, "Wrong Password"},
-                    StatusCase{"letterFirst", "x101", 0, "OK"}, StatusCase{"empty", "", 0, "OK"}),
+    testing::Values(
+        StatusCase{"zero", "0", 0, "OK"}, StatusCase{"two", "2", 2, "OK"},
+        StatusCase{"one", "1", 1, "Unknown Status"},
+        StatusCase{"minusOne", "-1", -1, "Unknown Status"},
+        StatusCase{"hundred", "100", 100, "Unknown Status"},
+        StatusCase{"wrongPassword", "101", 101, "Wrong Password"},
+        StatusCase{"blankThenDigits", "  101abc", 101, "Wrong Password"},
+        StatusCase{"letterFirst", "x101", 0, "OK"}, StatusCase{"empty", "", 0, "OK"},
+        // Beyond 32 bits: strtol's value with its low 32 bits kept, as glibc's atoi.
+        StatusCase{"wrapsToWrongPassword", "4294967397", 101, "Wrong Password"},
+        StatusCase{"negativeWrapsToWrongPassword", "-4294967195", 101, "Wrong Password"},
+        StatusCase{"twoToThe32", "4294967296", 0, "OK"},
+        StatusCase{"twoToThe31", "2147483648", INT32_MIN, "Unknown Status"},
+        StatusCase{"beyondLongStopsAtLongMax", "99999999999999999999", -1, "Unknown Status"},
+        StatusCase{"belowLongStopsAtLongMin", "-99999999999999999999", 0, "OK"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DeviceInfo, WrongPasswordShowsOneWarningBoxPerCall) {
@@ -157,6 +168,42 @@ TEST(DeviceInfo, WrongPasswordShowsOneWarningBoxPerCall) {
     ASSERT_EQ(boxes.texts.size(), 2u);
     EXPECT_EQ(boxes.texts[0], "Wrong Password");
     EXPECT_EQ(boxes.icons[0], platform::MessageIcon::Warning);
+}
+
+// Runs the body under a time zone far from UTC, with daylight saving, and restores the old one.
+class ForeignTimeZone : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("TZ");
+        m_hadTz = old != nullptr;
+        if (m_hadTz) m_oldTz = old;
+        ::setenv("TZ", "XYZ-5:30ABC-6:30,M3.5.0,M10.5.0", 1);
+        ::tzset();
+    }
+    void TearDown() override {
+        if (m_hadTz) {
+            ::setenv("TZ", m_oldTz.c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+
+private:
+    bool m_hadTz = false;
+    std::string m_oldTz;
+};
+
+TEST_F(ForeignTimeZone, TimeTextStaysUniversalTime) {
+    struct Case {
+        const char* field;
+        const char* text;
+    } cases[] = {{"60", "01.01.1970 00:01:00"},
+                 {"1000000000", "09.09.2001 01:46:40"},
+                 {"1277942400", "01.07.2010 00:00:00"}};  // inside the zone's summer time
+    for (const Case& c : cases) {
+        EXPECT_EQ(Make(ReplyBuilder().Time(c.field)).GetTimeText(), c.text) << c.field;
+    }
 }
 
 TEST(DeviceInfo, TimeTextIsUniversalTimeAndEmptyFromTwoToThe31) {

@@ -242,7 +242,7 @@ TEST_F(ExchangeTest, ConfigDownloadRequestAndDescrambledResult) {
     std::vector<uint8_t> request;
     LoopbackPeer peer(ConfigPeer(&request, MakeReply(plain, 0xCAFEBABE)));
     platform::SOCKET s = Connect(peer);
-    std::unique_ptr<uint8_t[]> data;
+    ConfigBytes data;
     int32_t length = -1;
     CConfigTransfer transfer(&log);
     EXPECT_EQ(transfer.Download(s, session, &data, &length), 1);
@@ -308,7 +308,7 @@ TEST_F(ExchangeTest, ConfigDownloadRejections) {
         platform::SOCKET s = platform::INVALID_SOCKET;
         ASSERT_EQ(caseSession.CreateSocket(&s), 1);
         ASSERT_EQ(caseSession.Connect(0x7F000001, s, peer.Port()), 1);
-        std::unique_ptr<uint8_t[]> data;
+        ConfigBytes data;
         int32_t length = 0;
         CConfigTransfer transfer(&caseLog);
         EXPECT_EQ(transfer.Download(s, caseSession, &data, &length), 0);
@@ -323,7 +323,7 @@ TEST_F(ExchangeTest, ConfigDownloadOfEightBytesGivesEmptyConfiguration) {
     std::vector<uint8_t> request;
     LoopbackPeer peer(ConfigPeer(&request, MakeReply({}, 77)));
     platform::SOCKET s = Connect(peer);
-    std::unique_ptr<uint8_t[]> data;
+    ConfigBytes data;
     int32_t length = -1;
     CConfigTransfer transfer(&log);
     EXPECT_EQ(transfer.Download(s, session, &data, &length), 1);

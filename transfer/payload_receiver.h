@@ -1,0 +1,40 @@
+#pragma once
+// Receives the payload of a configuration download as it arrives. Every wait is bounded by the
+// exchange's time-out, and the whole payload by a floor on its average speed: after a grace
+// period the device must have sent at least kFloorBytesPerSecond for every second since the
+// payload began, so a device that trickles a byte now and then cannot hold the job for ever.
+#include <chrono>
+#include <cstdint>
+
+#include "platform/socket_api.h"
+
+class CPayloadReceiver {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int64_t kFloorBytesPerSecond = 1024;
+    static constexpr std::chrono::seconds kGrace{10};
+
+    // The clock of the speed floor starts here.
+    CPayloadReceiver(platform::SOCKET s, int32_t waitSeconds);
+    virtual ~CPayloadReceiver();
+
+    // Fills `buffer` with `length` bytes. Returns length when complete; fewer (0 included) when
+    // a wait timed out, the speed floor was crossed, the peer closed or the receive failed.
+    int32_t Receive(uint8_t* buffer, int32_t length);
+    int64_t Received() const { return m_received; }
+
+    // Test seam: replaces the grace period and the floor for every later receiver.
+    static void SetFloorForTesting(std::chrono::milliseconds grace, int64_t bytesPerSecond);
+    static void RestoreFloor();
+
+private:
+    // How long the next wait may last: the time-out, cut to what the floor leaves.
+    Clock::duration NextWait() const;
+
+    platform::SOCKET m_socket;
+    std::chrono::seconds m_wait;
+    Clock::time_point m_start;
+    std::chrono::milliseconds m_grace;
+    int64_t m_floor;
+    int64_t m_received = 0;
+};
