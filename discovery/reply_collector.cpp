@@ -1,19 +1,13 @@
 #include "discovery/reply_collector.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "discovery/scan_limits.h"
 #include "discovery/wire_format.h"
 
-namespace {
-
-constexpr std::chrono::seconds kQuietTime{1};
-
-}  // namespace
-
-CReplyCollector::CReplyCollector(CReplyReader& reader, CDeviceListSink& list)
-    : m_reader(reader), m_list(list) {}
+CReplyCollector::CReplyCollector(CReplyReader& reader, CDeviceListSink& list,
+                                 std::chrono::milliseconds quietTime)
+    : m_reader(reader), m_list(list), m_quietTime(quietTime) {}
 
 bool CReplyCollector::Collect(const CReplyReader::Block& block,
                               std::vector<std::unique_ptr<CDeviceInfo>>* batch) {
@@ -33,7 +27,7 @@ bool CReplyCollector::Collect(const CReplyReader::Block& block,
 CReplyCollector::End CReplyCollector::Run() {
     const Clock::duration listeningMax = CScanLimits::ListeningTimeMax();
     Clock::duration listened{};  // time spent waiting for datagrams, hand-overs left out
-    Clock::time_point quietEnd = Clock::now() + kQuietTime;
+    Clock::time_point quietEnd = Clock::now() + m_quietTime;
     for (;;) {
         const Clock::time_point waitStart = Clock::now();
         const Clock::time_point deadline =
@@ -53,11 +47,11 @@ CReplyCollector::End CReplyCollector::Run() {
             m_reader.Recycle(std::move(block));
         }
         // Every datagram restarts the quiet second, a reply or not.
-        quietEnd = std::max(quietEnd, lastArrival + kQuietTime);
+        quietEnd = std::max(quietEnd, lastArrival + m_quietTime);
         if (!batch.empty()) {
             m_handedOver += batch.size();
             if (!m_list.AddDevices(std::move(batch))) return End::ListClosed;
-            quietEnd = Clock::now() + kQuietTime;  // counted from the end of the hand-over
+            quietEnd = Clock::now() + m_quietTime;  // counted from the end of the hand-over
         }
         if (!withinRecords) return End::RecordLimit;
         if (listened >= listeningMax) return End::TimeLimit;

@@ -4,6 +4,7 @@
 // scan ends one second after the later of the last datagram's arrival and the end of the last
 // hand-over (the list may hold a hand-over for minutes while it shows a box; replies that arrive
 // meanwhile are kept and listed afterwards), or at a bound of CScanLimits.
+#include <chrono>
 #include <cstddef>
 
 #include "discovery/device_list_sink.h"
@@ -16,7 +17,11 @@ public:
     // Records handed to the list in one call at most, so that a window stays responsive.
     static constexpr size_t kHandOverMax = 1024;
 
-    CReplyCollector(CReplyReader& reader, CDeviceListSink& list);
+    static constexpr std::chrono::milliseconds kQuietTime{1000};
+
+    // `quietTime` other than the scan's second only for harnesses that must run fast.
+    CReplyCollector(CReplyReader& reader, CDeviceListSink& list,
+                    std::chrono::milliseconds quietTime = kQuietTime);
 
     // Listens until the scan ends; a stopped reader ends it as a quiet second would.
     End Run();
@@ -30,5 +35,6 @@ private:
 
     CReplyReader& m_reader;
     CDeviceListSink& m_list;
+    std::chrono::milliseconds m_quietTime;
     size_t m_handedOver = 0;
 };

@@ -12,6 +12,8 @@
 
 #include "discovery/discovery_scan.h"
 #include "platform/endpoints.h"
+#include "platform/socket_api.h"
+#include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
 #include "tests/cli/child_process.h"
 #include "ui/command_ids.h"
@@ -103,6 +105,49 @@ TEST_F(MainDlgScanTest, ClosingDuringAScanDropsItsCalls) {
     EXPECT_EQ(g_scanBusy.load(), 0);
     // Queued calls that come up now find the bridge detached.
     QCoreApplication::processEvents();
+}
+
+TEST_F(MainDlgScanTest, ClosingAtAnyMomentOfAScanEndsItPromptlyWithThePortFree) {
+    // As the application ends after its window: the scan is aborted and every worker waited for.
+    // Left alone, the scan would run on for seconds (a device answers every 800 ms).
+    struct Case {
+        const char* name;
+        int rowsBeforeClosing;
+    };
+    for (const Case& c : {Case{"before any reply", 0}, Case{"between replies", 1}}) {
+        SCOPED_TRACE(c.name);
+        uint16_t port = 0;
+        {
+            platform::CSocketHandle probe(platform::CreateUdpSocket());
+            ASSERT_EQ(platform::BindIPv4(probe.Get(), {0, 0}), 0);
+            port = platform::LocalEndpoint(probe.Get()).port;
+        }
+        StartSimulator({"mac=02:00:00:00:00:01,ip=127.0.0.2,delay_ms=300",
+                        "mac=02:00:00:00:00:02,ip=127.0.0.3,delay_ms=1100",
+                        "mac=02:00:00:00:00:03,ip=127.0.0.4,delay_ms=1900",
+                        "mac=02:00:00:00:00:04,ip=127.0.0.5,delay_ms=2700"});
+        platform::g_endpoints.localPort = port;
+        std::chrono::steady_clock::time_point closed;
+        {
+            CMainDlg dlg;
+            ASSERT_TRUE(dlg.Create());
+            dlg.show();
+            ASSERT_TRUE(
+                PumpUntil([&] { return dlg.DeviceList().rowCount() >= c.rowsBeforeClosing; }, 20s));
+            ASSERT_EQ(g_scanBusy.load(), 1);
+            dlg.close();
+            closed = std::chrono::steady_clock::now();
+        }
+        CDiscoveryScan::Abort();
+        EXPECT_TRUE(platform::CWorkerThread::WaitForAll(10s));
+        // Far below the 3 s a reader spinning on its shut-down socket would hold the process.
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, 700ms);
+        EXPECT_EQ(platform::CWorkerThread::RunningCount(), 0);
+        platform::CSocketHandle next(platform::CreateUdpSocket());
+        EXPECT_EQ(platform::BindIPv4(next.Get(), {0, port}), 0) << "the scan's port is still held";
+        QCoreApplication::processEvents();
+        sim.Stop();
+    }
 }
 
 }  // namespace
