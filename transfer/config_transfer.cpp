@@ -17,6 +17,30 @@
 #include "transfer/transfer_log.h"
 #include "transfer/transfer_timeouts.h"
 
+namespace {
+
+// One line that says why the payload stopped, for the front end's closing error.
+void NotePayloadEnd(CTransferLog* log, const CPayloadReceiver& receiver, uint32_t declared) {
+    const std::string received = std::to_string(receiver.Received());
+    switch (receiver.LastEnd()) {
+        case CPayloadReceiver::End::Closed:
+            log->NoteFailure("connection closed after " + received + " bytes");
+            break;
+        case CPayloadReceiver::End::TimedOut:
+            log->NoteFailure("time-out after " + std::to_string(receiver.WaitSeconds()) + " s");
+            break;
+        case CPayloadReceiver::End::TooSlow:
+            log->NoteFailure("the payload stopped after " + received + " of " +
+                             std::to_string(declared) + " bytes (below the speed floor)");
+            break;
+        default:
+            log->NoteFailure("the connection failed after " + received + " bytes");
+            break;
+    }
+}
+
+}  // namespace
+
 CConfigTransfer::CConfigTransfer(CTransferLog* log) : m_pLog(log) {}
 
 CConfigTransfer::~CConfigTransfer() = default;
@@ -95,8 +119,7 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session, ConfigB
     uint8_t prefix[CONFIG_DATA_OFFSET] = {};
     if (receiver.Receive(prefix, static_cast<int32_t>(CONFIG_DATA_OFFSET)) !=
         static_cast<int32_t>(CONFIG_DATA_OFFSET)) {
-        m_pLog->NoteFailure("the payload stopped after " + std::to_string(receiver.Received()) +
-                            " bytes");
+        NotePayloadEnd(m_pLog, receiver, declared);
         return 0;
     }
     CGrowingBuffer buffer(static_cast<size_t>(dataLength));
@@ -110,9 +133,7 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session, ConfigB
         }
         const auto want = static_cast<int32_t>(room);
         if (receiver.Receive(next, want) != want) {
-            m_pLog->NoteFailure("the payload stopped after " + std::to_string(receiver.Received()) +
-                                " of " + std::to_string(declared) +
-                                " bytes (silent, closed or too slow)");
+            NotePayloadEnd(m_pLog, receiver, declared);
             return 0;
         }
         buffer.Commit(room);

@@ -29,18 +29,24 @@ int32_t CPayloadReceiver::Receive(uint8_t* buffer, int32_t length) {
     int32_t got = 0;
     while (got < length) {
         const Clock::duration wait = NextWait();
-        if (wait <= Clock::duration::zero()) return 0;  // below the floor: given up
+        if (wait <= Clock::duration::zero()) return Finish(End::TooSlow, 0);  // below the floor
         const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
         const int ready = platform::WaitReadable(m_socket, static_cast<long>(micro / 1000000),
                                                  static_cast<long>(micro % 1000000));
-        if (ready <= 0) return 0;  // a time-out or a failed wait
+        if (ready == 0) return Finish(wait < m_wait ? End::TooSlow : End::TimedOut, 0);
+        if (ready < 0) return Finish(End::Failed, 0);
         const int count = platform::ReceiveSome(m_socket, buffer + got, length - got);
-        if (count == 0) return got;  // the peer closed
-        if (count == platform::SOCKET_ERROR) return 0;
+        if (count == 0) return Finish(End::Closed, got);
+        if (count == platform::SOCKET_ERROR) return Finish(End::Failed, 0);
         got += count;
         m_received += count;
     }
-    return got;
+    return Finish(End::Complete, got);
+}
+
+int32_t CPayloadReceiver::Finish(End end, int32_t result) {
+    m_end = end;
+    return result;
 }
 
 void CPayloadReceiver::SetFloorForTesting(std::chrono::milliseconds grace, int64_t bytesPerSecond) {

@@ -11,6 +11,8 @@
 class CPayloadReceiver {
 public:
     using Clock = std::chrono::steady_clock;
+    // Why the last Receive ended.
+    enum class End { Complete, TimedOut, Closed, Failed, TooSlow };
     static constexpr int64_t kFloorBytesPerSecond = 1024;
     static constexpr std::chrono::seconds kGrace{10};
 
@@ -22,12 +24,15 @@ public:
     // a wait timed out, the speed floor was crossed, the peer closed or the receive failed.
     int32_t Receive(uint8_t* buffer, int32_t length);
     int64_t Received() const { return m_received; }
+    End LastEnd() const { return m_end; }
+    int32_t WaitSeconds() const { return static_cast<int32_t>(m_wait.count()); }
 
     // Test seam: replaces the grace period and the floor for every later receiver.
     static void SetFloorForTesting(std::chrono::milliseconds grace, int64_t bytesPerSecond);
     static void RestoreFloor();
 
 private:
+    int32_t Finish(End end, int32_t result);
     // How long the next wait may last: the time-out, cut to what the floor leaves.
     Clock::duration NextWait() const;
 
@@ -37,4 +42,5 @@ private:
     std::chrono::milliseconds m_grace;
     int64_t m_floor;
     int64_t m_received = 0;
+    End m_end = End::Complete;
 };
