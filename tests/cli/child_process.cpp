@@ -53,8 +53,10 @@ void CChildProcess::Collect(std::shared_ptr<Outputs> outputs, ProcessPipe pipe, 
         size_t at = into.size();
         into.append(chunk, static_cast<size_t>(got));
         // Windows programs end their text lines with "\r\n"; the tests read "\n".
-        at = at > 0 ? at - 1 : 0;
-        while ((at = into.find("\r\n", at)) != std::string::npos) into.erase(at, 1);
+        if (CProcessSpawn::TextEndsLinesWithCr()) {
+            at = at > 0 ? at - 1 : 0;
+            while ((at = into.find("\r\n", at)) != std::string::npos) into.erase(at, 1);
+        }
         outputs->changed.notify_all();
     }
 }

@@ -31,6 +31,8 @@ public:
     // A blocking read: the bytes read, 0 at the end of the output (or on a failure).
     static long Read(ProcessPipe pipe, char* buffer, size_t size);
     static bool WriteAll(ProcessPipe pipe, const std::string& data);
+    // True where programs write text with "\r\n" line ends (Windows' text mode).
+    static bool TextEndsLinesWithCr();
     static void ClosePipe(ProcessPipe* pipe);
     // Ends the program: politely (SIGTERM where there is one) or at once.
     void Terminate();

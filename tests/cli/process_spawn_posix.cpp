@@ -86,6 +86,8 @@ bool CProcessSpawn::WriteAll(ProcessPipe pipe, const std::string& data) {
     return true;
 }
 
+bool CProcessSpawn::TextEndsLinesWithCr() { return false; }
+
 void CProcessSpawn::ClosePipe(ProcessPipe* pipe) {
     if (*pipe != kNoPipe) close(Fd(*pipe));
     *pipe = kNoPipe;

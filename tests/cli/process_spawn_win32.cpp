@@ -128,6 +128,8 @@ bool CProcessSpawn::WriteAll(ProcessPipe pipe, const std::string& data) {
     return true;
 }
 
+bool CProcessSpawn::TextEndsLinesWithCr() { return true; }
+
 void CProcessSpawn::ClosePipe(ProcessPipe* pipe) {
     if (*pipe != kNoPipe) CloseHandle(Handle(*pipe));
     *pipe = kNoPipe;
