@@ -1,8 +1,10 @@
 #include "discovery/discovery_scan.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 
 #include "discovery/device_info.h"
 #include "discovery/reply_collector.h"
@@ -27,7 +29,7 @@ constexpr size_t kWaitingRepliesMax = 64 * 1024;
 // The socket of the running scan, so that Abort can wake its wait, and the last failure.
 struct ActiveScan {
     std::mutex mutex;
-    platform::SOCKET socket = platform::kInvalidSocket;
+    platform::SOCKET socket = platform::INVALID_SOCKET;
     CReplyReader* reader = nullptr;  // while it runs
     bool aborted = false;
     std::string lastFailure;
@@ -45,8 +47,8 @@ void SetFailure(std::string text) {
     Active().lastFailure = std::move(text);
 }
 
-std::string FailureText(const std::string& what) {
-    return what + ": " + platform::LastSocketErrorText();
+std::string ErrnoText(const std::string& what) {
+    return what + ": " + std::generic_category().message(errno);
 }
 
 // Makes the socket reachable for Abort; false when the scan was aborted already.
@@ -59,7 +61,7 @@ bool Register(platform::SOCKET s) {
 
 void Unregister() {
     std::lock_guard lock(Active().mutex);
-    Active().socket = platform::kInvalidSocket;
+    Active().socket = platform::INVALID_SOCKET;
 }
 
 void WriteStdout(const char* line) {
@@ -97,7 +99,7 @@ std::string LimitText(CReplyCollector::End end) {
 void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
               const platform::CEndpoints& endpoints) {
     if (platform::BindIPv4(s, {0, endpoints.localPort}) != 0) {
-        SetFailure(FailureText("cannot bind UDP port " + std::to_string(endpoints.localPort)));
+        SetFailure(ErrnoText("cannot bind UDP port " + std::to_string(endpoints.localPort)));
         return;
     }
     platform::SetBroadcast(s, true);  // result not examined: the send reports what matters
@@ -112,8 +114,8 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         return;
     }
     if (platform::SendTo(s, request, static_cast<int>(REQUEST_SIZE),
-                         {endpoints.broadcast, endpoints.devicePort}) == platform::kSocketError) {
-        SetFailure(FailureText("cannot send the request"));
+                         {endpoints.broadcast, endpoints.devicePort}) == platform::SOCKET_ERROR) {
+        SetFailure(ErrnoText("cannot send the request"));
     } else {
         CReplyCollector collector(reader, list);
         const std::string limit = LimitText(collector.Run());
@@ -190,7 +192,7 @@ void CDiscoveryScan::Abort() {
     Active().aborted = true;
     if (Active().reader != nullptr) {
         Active().reader->RequestStop();  // shuts the socket down and ends the reading
-    } else if (Active().socket != platform::kInvalidSocket) {
+    } else if (Active().socket != platform::INVALID_SOCKET) {
         platform::ShutdownSocket(Active().socket);
     }
 }
@@ -214,22 +216,22 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
     platform::CSecretMemory::Wipe(&params->m_block, sizeof params->m_block);
     const platform::CEndpoints endpoints = platform::g_endpoints;
 
-    platform::SOCKET s = platform::kInvalidSocket;
+    platform::SOCKET s = platform::INVALID_SOCKET;
     if (list->Clear()) {
         uint8_t request[REQUEST_SIZE];
         BuildRequest(hasBlock ? &block : nullptr, request);
         platform::CSecretMemory::Wipe(&block, sizeof block);
         s = platform::CreateUdpSocket();
-        if (s == platform::kInvalidSocket) {
+        if (s == platform::INVALID_SOCKET) {
             WriteStdout("socket failed!\n");
-            SetFailure(FailureText("cannot open a UDP socket"));
+            SetFailure(ErrnoText("cannot open a UDP socket"));
         } else {
             platform::SetReceiveBufferSize(s, kReceiveBufferBytes);
             if (Register(s)) Exchange(s, *list, request, endpoints);
         }
         platform::CSecretMemory::Wipe(request, sizeof request);
     }
-    if (s != platform::kInvalidSocket) {
+    if (s != platform::INVALID_SOCKET) {
         Unregister();
         platform::CloseSocket(s);
     }

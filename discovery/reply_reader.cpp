@@ -101,7 +101,7 @@ void CReplyReader::Recycle(std::unique_ptr<Block> block) {
 
 void CReplyReader::RequestStop() {
     std::lock_guard lock(m_mutex);
-    if (!m_stop && !m_ended && m_socket != platform::kInvalidSocket) {
+    if (!m_stop && !m_ended && m_socket != platform::INVALID_SOCKET) {
         platform::ShutdownSocket(m_socket);
     }
     m_stop = true;

@@ -14,12 +14,12 @@ CSocketHandle::~CSocketHandle() { Close(); }
 
 SOCKET CSocketHandle::Release() {
     SOCKET s = m_socket;
-    m_socket = kInvalidSocket;
+    m_socket = INVALID_SOCKET;
     return s;
 }
 
 int CSocketHandle::Close() {
-    if (m_socket == kInvalidSocket) return kSocketError;
+    if (m_socket == INVALID_SOCKET) return SOCKET_ERROR;
     return CloseSocket(Release());
 }
 

@@ -12,7 +12,6 @@
 #include "discovery/address_text.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
 
 namespace {
 
@@ -127,7 +126,6 @@ TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
 }
 
 TEST_F(CliTest, ScanPrintsTheListAsTableAndCsv) {
-    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(2, "127.0.0.20"), LoopbackDevice(1, "127.0.0.3")});
     CommandRun run = Scan(With(Endpoints(), {"--format", "csv"}));
     EXPECT_EQ(run.status, 0) << run.err;
@@ -177,7 +175,6 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLine) {
 }
 
 TEST_F(CliTest, ConfigureMovesTheDeviceWithTheRightPassword) {
-    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
     const std::vector<std::string> args = {"02:00:00:00:00:01", "--ip",      "127.0.0.90",
                                            "--netmask",         "255.0.0.0", "--gateway",
