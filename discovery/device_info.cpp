@@ -7,6 +7,7 @@
 #include "discovery/address_text.h"
 #include "platform/byte_order.h"
 #include "platform/message_box.h"
+#include "platform/utc_time.h"
 
 namespace {
 
@@ -115,11 +116,7 @@ std::string CDeviceInfo::GetTimeText() const {
     if (m_time == 0 || m_time >= 0x80000000u) return "";
     const std::time_t seconds = static_cast<std::time_t>(m_time);
     std::tm broken{};
-#ifdef _WIN32
-    if (gmtime_s(&broken, &seconds) != 0) return "";
-#else
-    if (gmtime_r(&seconds, &broken) == nullptr) return "";
-#endif
+    if (!platform::ToUtc(seconds, &broken)) return "";
     char text[32];
     if (std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &broken) == 0) return "";
     return text;
