@@ -19,7 +19,7 @@ bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         if (name == "--help" || name == "-h") {
-            m_help = true;
+            m_bHelp = true;
             continue;
         }
         if (name.size() < 2 || name[0] != '-') {

@@ -17,7 +17,7 @@ public:
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
 
-    bool Help() const { return m_help; }
+    bool Help() const { return m_bHelp; }
     const std::vector<std::string>& Positional() const { return m_positional; }
     std::optional<std::string> Value(const std::string& name) const;
     // The process's endpoints with this command's overrides applied.
@@ -31,5 +31,5 @@ private:
     std::map<std::string, std::string> m_values;
     std::vector<std::string> m_positional;
     platform::CEndpoints m_endpoints;
-    bool m_help = false;
+    bool m_bHelp = false;
 };

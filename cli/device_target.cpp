@@ -9,8 +9,8 @@
 bool CDeviceTarget::Parse(const std::string& text, std::string* error) {
     m_text = text;
     m_mac.clear();
-    m_byIp = platform::ParseIPv4(text.c_str(), &m_ip);
-    if (m_byIp) return true;
+    m_bByIp = platform::ParseIPv4(text.c_str(), &m_ip);
+    if (m_bByIp) return true;
     uint8_t mac[6] = {};
     if (!CCliOptions::ParseMac(text, mac)) {
         *error = "'" + text + "' is neither a MAC nor an IP address";
@@ -21,7 +21,7 @@ bool CDeviceTarget::Parse(const std::string& text, std::string* error) {
 }
 
 bool CDeviceTarget::Matches(const CDeviceInfo& device) const {
-    return m_byIp ? device.GetIp() == m_ip : device.GetMacText() == m_mac;
+    return m_bByIp ? device.GetIp() == m_ip : device.GetMacText() == m_mac;
 }
 
 int CDeviceTarget::FindRow(const CDeviceTable& table) const {
@@ -38,7 +38,7 @@ CDeviceTarget::Match CDeviceTarget::Resolve(const CDeviceTable& table, const CRe
     // The MACs that answered as this target, each once.
     std::vector<std::string> macs;
     for (const CReplyLog::Reply& reply : replies.Replies()) {
-        const bool named = m_byIp ? reply.ip == m_ip : reply.mac == m_mac;
+        const bool named = m_bByIp ? reply.ip == m_ip : reply.mac == m_mac;
         if (named && std::find(macs.begin(), macs.end(), reply.mac) == macs.end()) {
             macs.push_back(reply.mac);
         }

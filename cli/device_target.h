@@ -16,7 +16,7 @@ public:
     bool Parse(const std::string& text, std::string* error);
 
     const std::string& Text() const { return m_text; }
-    bool ByIp() const { return m_byIp; }
+    bool ByIp() const { return m_bByIp; }
     // The MAC as the list shows it ("02:00:00:00:00:AB"); empty when the target is an address.
     const std::string& MacText() const { return m_mac; }
     // True when the record is the one this target names.
@@ -34,5 +34,5 @@ private:
     std::string m_text;
     std::string m_mac;
     uint32_t m_ip = 0;
-    bool m_byIp = false;
+    bool m_bByIp = false;
 };

@@ -21,9 +21,9 @@ bool CTableSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
 bool CTableSink::EnableRescan(int enable) {
     std::lock_guard lock(m_mutex);
     if (enable == 0) {
-        m_accepted = true;
+        m_bAccepted = true;
     } else {
-        m_ended = true;
+        m_bEnded = true;
         m_changed.notify_all();
     }
     return true;
@@ -31,10 +31,10 @@ bool CTableSink::EnableRescan(int enable) {
 
 bool CTableSink::Accepted() const {
     std::lock_guard lock(m_mutex);
-    return m_accepted;
+    return m_bAccepted;
 }
 
 void CTableSink::WaitUntilEnded() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_ended; });
+    m_changed.wait(lock, [this] { return m_bEnded; });
 }

@@ -29,6 +29,6 @@ private:
     CReplyLog* m_replies;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_accepted = false;
-    bool m_ended = false;
+    bool m_bAccepted = false;
+    bool m_bEnded = false;
 };

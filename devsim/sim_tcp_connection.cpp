@@ -77,7 +77,7 @@ CSimTcpConnection::CSimTcpConnection(platform::SOCKET s, SimDevice device,
                                      const std::atomic<bool>& stop, EventSink events)
     : m_socket(s),
       m_device(std::move(device)),
-      m_stop(stop),
+      m_bStop(stop),
       m_events(std::move(events)),
       m_who("ip=" + sim::AddressText(m_device.ip) + " mac=" + sim::MacText(m_device.mac)) {}
 
@@ -91,7 +91,7 @@ CSimTcpConnection::Read CSimTcpConnection::ReadExact(uint8_t* buffer, size_t len
     *got = 0;
     int idleMs = 0;
     while (*got < length) {
-        if (m_stop.load()) return Read::Failed;
+        if (m_bStop.load()) return Read::Failed;
         int ready = platform::WaitReadable(m_socket, 0, kSliceMs * 1000);
         if (ready < 0) return Read::Failed;
         if (ready == 0) {
@@ -113,7 +113,7 @@ bool CSimTcpConnection::WriteAll(const uint8_t* data, size_t length) {
     size_t sent = 0;
     int idleMs = 0;
     while (sent < length) {
-        if (m_stop.load()) return false;
+        if (m_bStop.load()) return false;
         int ready = platform::WaitWritable(m_socket, 0, kSliceMs * 1000);
         if (ready < 0) return false;
         if (ready == 0) {
@@ -134,10 +134,10 @@ bool CSimTcpConnection::WriteAll(const uint8_t* data, size_t length) {
 bool CSimTcpConnection::Pause(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
-        if (m_stop.load()) return false;
+        if (m_bStop.load()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return !m_stop.load();
+    return !m_bStop.load();
 }
 
 void CSimTcpConnection::WaitForClose() {

@@ -36,7 +36,7 @@ private:
 
     platform::SOCKET m_socket;
     SimDevice m_device;
-    const std::atomic<bool>& m_stop;
+    const std::atomic<bool>& m_bStop;
     EventSink m_events;
     std::string m_who;  // "ip=... mac=..." of every event line
 };

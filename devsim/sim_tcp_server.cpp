@@ -44,13 +44,13 @@ bool CSimTcpServer::Start(std::string* error) {
         return false;
     }
     m_boundPort = platform::LocalEndpoint(m_listener).port;
-    m_stop = false;
+    m_bStop = false;
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     return true;
 }
 
 void CSimTcpServer::Stop() {
-    m_stop = true;
+    m_bStop = true;
     if (m_acceptThread.joinable()) m_acceptThread.join();
     if (m_listener != platform::INVALID_SOCKET) {
         platform::CloseSocket(m_listener);
@@ -83,7 +83,7 @@ void CSimTcpServer::ReapFinished(bool all) {
 }
 
 void CSimTcpServer::AcceptLoop() {
-    while (!m_stop.load()) {
+    while (!m_bStop.load()) {
         ReapFinished(false);
         int ready = platform::WaitReadable(m_listener, 0, kAcceptSliceUs);
         if (ready <= 0) continue;
@@ -104,7 +104,7 @@ void CSimTcpServer::Serve(Connection* connection) {
     if (!device) {
         if (m_events) m_events("tcp-no-device ip=" + sim::AddressText(local));
     } else {
-        CSimTcpConnection served(connection->socket, std::move(*device), m_stop, m_events);
+        CSimTcpConnection served(connection->socket, std::move(*device), m_bStop, m_events);
         served.Run();
     }
     // Closing is left to the reaper, which joins first: the number cannot be reused meanwhile.

@@ -48,7 +48,7 @@ private:
     uint16_t m_boundPort = 0;
     EventSink m_events;
     platform::SOCKET m_listener = platform::INVALID_SOCKET;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_bStop{false};
     std::thread m_acceptThread;
     std::mutex m_mutex;
     std::list<std::unique_ptr<Connection>> m_connections;

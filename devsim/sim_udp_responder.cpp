@@ -55,13 +55,13 @@ bool CSimUdpResponder::Start(std::string* error) {
     socklen_t length = sizeof local;
     getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length);
     m_boundPort = ntohs(local.sin_port);
-    m_stop = false;
+    m_bStop = false;
     m_thread = std::thread([this] { Run(); });
     return true;
 }
 
 void CSimUdpResponder::Stop() {
-    m_stop = true;
+    m_bStop = true;
     if (m_thread.joinable()) m_thread.join();
     if (m_socket >= 0) close(m_socket);
     m_socket = -1;
@@ -78,7 +78,7 @@ void CSimUdpResponder::Report(const std::string& line) const {
 
 void CSimUdpResponder::Run() {
     uint8_t buffer[2048];
-    while (!m_stop) {
+    while (!m_bStop) {
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kIdleWait);
         if (!m_pending.empty()) {
             const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -158,7 +158,7 @@ void CSimUdpResponder::Handle(const uint8_t* data, size_t length, uint32_t fromA
 
 void CSimUdpResponder::SendDue() {
     const Clock::time_point now = Clock::now();
-    while (!m_pending.empty() && m_pending.begin()->first <= now && !m_stop) {
+    while (!m_pending.empty() && m_pending.begin()->first <= now && !m_bStop) {
         Send(m_pending.begin()->second);
         m_pending.erase(m_pending.begin());
     }

@@ -54,7 +54,7 @@ private:
     EventHook m_events;
     int m_socket = -1;
     std::thread m_thread;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_bStop{false};
     std::multimap<Clock::time_point, Outgoing> m_pending;  // only the thread touches it
     mutable std::mutex m_mutex;
     std::vector<std::vector<uint8_t>> m_requests;

@@ -34,8 +34,8 @@ bool CReplyReader::Start(platform::SOCKET s) {
 std::unique_ptr<CReplyReader::Block> CReplyReader::TakeFreeBlock() {
     std::unique_lock lock(m_mutex);
     // Wait while the handler is a whole capacity behind; the socket's buffer takes the rest.
-    m_changed.wait(lock, [this] { return m_stop || m_blocksOut < m_capacityBlocks; });
-    if (m_stop) return nullptr;
+    m_changed.wait(lock, [this] { return m_bStop || m_blocksOut < m_capacityBlocks; });
+    if (m_bStop) return nullptr;
     ++m_blocksOut;
     if (!m_free.empty()) {
         std::unique_ptr<Block> block = std::move(m_free.back());
@@ -51,7 +51,7 @@ std::unique_ptr<CReplyReader::Block> CReplyReader::TakeFreeBlock() {
 
 bool CReplyReader::StopRequested() {
     std::lock_guard lock(m_mutex);
-    return m_stop;
+    return m_bStop;
 }
 
 void CReplyReader::Read() {
@@ -76,14 +76,15 @@ void CReplyReader::Read() {
     }
     std::lock_guard lock(m_mutex);
     if (block) --m_blocksOut;
-    m_ended = true;
+    m_bEnded = true;
     m_changed.notify_all();
 }
 
 std::unique_ptr<CReplyReader::Block> CReplyReader::Next(Clock::time_point deadline) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait_until(lock, deadline, [this] { return !m_ready.empty() || m_ended || m_stop; });
-    if (m_stop || m_ready.empty()) return nullptr;
+    m_changed.wait_until(lock, deadline,
+                         [this] { return !m_ready.empty() || m_bEnded || m_bStop; });
+    if (m_bStop || m_ready.empty()) return nullptr;
     std::unique_ptr<Block> block = std::move(m_ready.front());
     m_ready.pop_front();
     return block;
@@ -101,10 +102,10 @@ void CReplyReader::Recycle(std::unique_ptr<Block> block) {
 
 void CReplyReader::RequestStop() {
     std::lock_guard lock(m_mutex);
-    if (!m_stop && !m_ended && m_socket != platform::INVALID_SOCKET) {
+    if (!m_bStop && !m_bEnded && m_socket != platform::INVALID_SOCKET) {
         platform::ShutdownSocket(m_socket);
     }
-    m_stop = true;
+    m_bStop = true;
     m_changed.notify_all();
 }
 

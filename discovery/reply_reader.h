@@ -62,6 +62,6 @@ private:
     std::deque<std::unique_ptr<Block>> m_ready;
     std::vector<std::unique_ptr<Block>> m_free;
     size_t m_blocksOut = 0;  // blocks ready or being handled
-    bool m_stop = false;
-    bool m_ended = false;
+    bool m_bStop = false;
+    bool m_bEnded = false;
 };

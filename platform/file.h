@@ -31,7 +31,6 @@ public:
     void Close();
     void Abort() noexcept;
     bool IsOpen() const { return m_fd >= 0; }
-    const std::string& GetFilePath() const { return m_path; }
 
     // Puts `from` in place of `to` in one step (replacing `to` when it exists).
     static void Rename(const std::string& from, const std::string& to);

@@ -90,7 +90,7 @@ void CSaveFile::OpenTarget() {
         m_fd = RetryOnInterrupt([&] {
             return ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         });
-        m_created = m_fd >= 0;
+        m_bCreated = m_fd >= 0;
     }
     if (m_fd < 0) Raise("open", errno);
 }
@@ -107,7 +107,7 @@ bool CSaveFile::CreateTemporary() {
             m_tempFd = fd;
             m_tempName = name;
             m_tempSlot = CTempFileRegistry::Add(m_dirFd, name.c_str());
-            if (m_created) m_createdSlot = CTempFileRegistry::Add(m_dirFd, m_name.c_str());
+            if (m_bCreated) m_createdSlot = CTempFileRegistry::Add(m_dirFd, m_name.c_str());
             return true;
         }
         if (errno == EEXIST) continue;
@@ -158,11 +158,11 @@ void CSaveFile::Close() {
             Raise("rename", errno);
         }
         m_tempName.clear();
-        m_created = false;
+        m_bCreated = false;
         // The rename is kept only once the folder has reached the disk.
         (void)::fsync(m_dirFd);
     } else if (m_fd >= 0) {
-        m_created = false;
+        m_bCreated = false;
     }
     if (m_fd >= 0) {
         const int fd = m_fd;
@@ -175,7 +175,7 @@ void CSaveFile::Close() {
 void CSaveFile::Abort() noexcept {
     if (!m_tempName.empty() && m_dirFd >= 0) unlinkat(m_dirFd, m_tempName.c_str(), 0);
     m_tempName.clear();
-    if (m_created && m_fd >= 0 && m_dirFd >= 0) {
+    if (m_bCreated && m_fd >= 0 && m_dirFd >= 0) {
         // Remove the empty file Open made, unless something else has taken its name since.
         struct stat opened {};
         struct stat named {};
@@ -185,7 +185,7 @@ void CSaveFile::Abort() noexcept {
             unlinkat(m_dirFd, m_name.c_str(), 0);
         }
     }
-    m_created = false;
+    m_bCreated = false;
     CloseAll();
 }
 

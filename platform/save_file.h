@@ -44,7 +44,7 @@ private:
     int m_tempFd = -1;
     int m_tempSlot = -1;
     int m_createdSlot = -1;
-    bool m_created = false;  // the target did not exist before Open
+    bool m_bCreated = false;  // the target did not exist before Open
 };
 
 }  // namespace platform

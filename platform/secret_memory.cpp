@@ -16,11 +16,11 @@ CSecretMemory::CSecretMemory() {
     }
     m_dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    m_changed = true;
+    m_bChanged = true;
 }
 
 CSecretMemory::~CSecretMemory() {
-    if (!m_changed) return;
+    if (!m_bChanged) return;
     if (m_dumpable > 0) prctl(PR_SET_DUMPABLE, m_dumpable, 0, 0, 0);
     rlimit core{};
     if (getrlimit(RLIMIT_CORE, &core) == 0) {

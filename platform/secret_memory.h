@@ -21,7 +21,7 @@ public:
     static bool CoreDumpsOff();
 
 private:
-    bool m_changed = false;
+    bool m_bChanged = false;
     int m_dumpable = 1;
     unsigned long long m_coreLimit = 0;
 };

@@ -31,11 +31,11 @@ CTerminalEchoGuard::CTerminalEchoGuard() {
     termios silent = g_saved;
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    m_active = true;
+    m_bActive = true;
 }
 
 CTerminalEchoGuard::~CTerminalEchoGuard() {
-    if (!m_active) return;
+    if (!m_bActive) return;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
     sigaction(SIGINT, &g_previousInt, nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);

@@ -12,10 +12,10 @@ public:
     CTerminalEchoGuard& operator=(const CTerminalEchoGuard&) = delete;
 
     // False when standard input is no terminal (nothing was changed).
-    bool Active() const { return m_active; }
+    bool Active() const { return m_bActive; }
 
 private:
-    bool m_active = false;
+    bool m_bActive = false;
 };
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 # Builds the sanitizer test builds and runs every test under AddressSanitizer + UBSan, then the
 # threaded tests again under ThreadSanitizer, then the core build with Qt hidden from CMake (the
 # command line, the simulator and their tests must build and pass without it), then a short run
-# of every fuzz target.
+# of every fuzz target. First of all, the layering of the sources: no folder includes one above it,
+# no include cycle, no file over 400 lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+python3 scripts/check-includes.py
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 cmake --preset asan >/dev/null

@@ -1,8 +1,9 @@
 #pragma once
 // Firmware upload over a connected transfer socket: the 56-byte header, the image unchanged, then
-// the device's 4-byte status replies until it reports "flashing ready" (1) or refuses (0). A
-// silent or closed device, and a status phase that outlasts CFirmwareStatusWait's bound, also
-// end it with 0. The socket stays the caller's.
+// the device's 4-byte status replies, read through the firmware status table, until a status ends
+// the upload. Upload returns 1 when the device reported "flashing ready" (status 9) and 0 when it
+// refused, fell silent or closed, or the status phase outlasted CFirmwareStatusWait's bound. The
+// socket stays the caller's.
 #include <cstdint>
 #include <string>
 

@@ -50,7 +50,7 @@ CMainDlg::CMainDlg(QWidget* parent, bool startFirstScan)
       m_sink(std::make_shared<CBridgedListSink>(m_bridge, &m_deviceList)),
       m_deviceCommands(*this, m_deviceList, m_selection, m_scan, m_sink),
       m_transferCommands(*this, m_selection),
-      m_startFirstScan(startFirstScan),
+      m_bStartFirstScan(startFirstScan),
       m_placement(new CPlacementKeeper(this)) {}
 
 CMainDlg::~CMainDlg() {
@@ -106,7 +106,7 @@ bool CMainDlg::OnInitDialog() {
             [this](int column) { OnHeaderItemClick(column, 0); });
     m_list->viewport()->installEventFilter(this);
 
-    if (m_startFirstScan) {
+    if (m_bStartFirstScan) {
         m_scan = CDiscoveryScan();  // a fresh controller clears g_scanBusy
         m_scan.Start(m_sink);
     }

@@ -103,6 +103,6 @@ private:
     CDeviceSelection m_selection{m_deviceList};
     CDeviceCommands m_deviceCommands;
     CTransferCommands m_transferCommands;
-    bool m_startFirstScan;
+    bool m_bStartFirstScan;
     CPlacementKeeper* m_placement;  // child object: the stored rectangle
 };

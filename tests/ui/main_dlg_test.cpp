@@ -2,54 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <map>
 
-#include <sys/stat.h>
-
+#include "tests/ui/main_dlg_fixture.h"
 #include "tests/ui/ui_test_devices.h"
 #include "ui/command_ids.h"
 #include "ui/resources.h"
-#include "ui/window_placement.h"
 
 namespace {
-
-// Each test keeps the stored rectangle in its own folder.
-class MainDlgTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-    }
-    static QSettings Key() { return QSettings("Quorvelin", "Kndrl"); }
-    // The settings file's inode: a rewrite (new file renamed into place) changes it.
-    static ino_t SettingsFileId() {
-        struct stat info {};
-        const QByteArray path = QFile::encodeName(Key().fileName());
-        return ::stat(path.constData(), &info) == 0 ? info.st_ino : ino_t{0};
-    }
-    static void StoreValues(const std::map<QString, QString>& values) {
-        QSettings key = Key();
-        for (const auto& [name, text] : values) key.setValue(name, text);
-    }
-    static void Select(CMainDlg& dlg, const std::vector<int>& rows) {
-        for (int row : rows)
-            dlg.List()->selectionModel()->select(
-                dlg.DeviceList().index(row, 0),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    QTemporaryDir dir;
-};
 
 TEST_F(MainDlgTest, InitialTextsStatesAndPictures) {
     CMainDlg dlg(nullptr, false);
@@ -199,136 +165,6 @@ TEST_F(MainDlgTest, LayoutTableForTwoClientSizes) {
         for (const auto& [id, y] : rows)
             EXPECT_EQ(dlg.Item(id)->geometry(), QRect(x, y, 75, 25)) << id << " at " << w;
     }
-}
-
-TEST_F(MainDlgTest, FirstStartRestoresNothingAndWritesEdgesAboveZero) {
-    CMainDlg dlg(nullptr, false);
-    ASSERT_TRUE(dlg.Create());
-    EXPECT_EQ(dlg.pos(), QPoint(0, 0));  // initial place; Qt centres the dialog when shown
-    QCoreApplication::processEvents();
-    // Before the window is shown its frame is unknown: nothing is stored yet.
-    EXPECT_TRUE(Key().allKeys().isEmpty());
-    dlg.move(0, 40);
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    ASSERT_TRUE(QTest::qWaitFor([] { return Key().contains("Right"); }, 10000));
-    const QRect frame = dlg.frameGeometry();
-    QSettings key = Key();
-    EXPECT_FALSE(key.contains("Left"));  // edge 0 is not written
-    EXPECT_EQ(key.value("Top").toString(), QString::number(frame.top()));
-    EXPECT_EQ(key.value("Right").toString(), QString::number(frame.right() + 1));
-    EXPECT_EQ(key.value("Bottom").toString(), QString::number(frame.bottom() + 1));
-}
-
-// The first start stores the frame rectangle; every later start opens at that very frame.
-TEST_F(MainDlgTest, FrameRectangleFromTheFirstStartOn) {
-    std::vector<QRect> frames;
-    for (int start = 0; start < 3; ++start) {
-        CMainDlg dlg(nullptr, false);
-        ASSERT_TRUE(dlg.Create());
-        if (start == 0) dlg.move(100, 50);
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        ASSERT_TRUE(QTest::qWaitFor([] { return CWindowPlacement::Load().has_value(); }, 10000));
-        QCoreApplication::processEvents();
-        frames.push_back(dlg.frameGeometry());
-        EXPECT_EQ(CWindowPlacement::Load(), frames.back()) << "start " << start;
-        dlg.done(CTemplateDialog::kIdCancel);
-    }
-    EXPECT_EQ(frames[1], frames[0]);
-    EXPECT_EQ(frames[2], frames[0]);
-}
-
-TEST_F(MainDlgTest, StoredRectangleRestoredOnlyWhenWholeAndReachable) {
-    struct Case {
-        const char* name;
-        std::map<QString, QString> values;
-        bool restored;
-    };
-    const Case cases[] = {
-        {"all four", {{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}}, true},
-        {"texts read as numbers",
-         {{"Left", " 100px"}, {"Top", "+50"}, {"Right", "700"}, {"Bottom", "550"}},
-         true},
-        {"three of four", {{"Left", "100"}, {"Top", "50"}, {"Right", "700"}}, false},
-        {"on no screen",
-         {{"Left", "9000"}, {"Top", "9000"}, {"Right", "9600"}, {"Bottom", "9500"}},
-         false},
-        {"no size", {{"Left", "100"}, {"Top", "50"}, {"Right", "100"}, {"Bottom", "550"}}, false},
-    };
-    for (const Case& c : cases) {
-        QSettings(dir.path() + "/Quorvelin/Kndrl.conf", QSettings::IniFormat).clear();
-        Key().clear();
-        StoreValues(c.values);
-        CMainDlg dlg(nullptr, false);
-        ASSERT_TRUE(dlg.Create());
-        if (c.restored) {
-            EXPECT_EQ(dlg.frameGeometry(), QRect(100, 50, 600, 500)) << c.name;
-        } else {
-            EXPECT_EQ(dlg.pos(), QPoint(0, 0)) << c.name;
-        }
-    }
-}
-
-TEST_F(MainDlgTest, ShownWindowKeepsTheStoredRectangleStartAfterStart) {
-    StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
-    for (int start = 0; start < 3; ++start) {
-        CMainDlg dlg(nullptr, false);
-        ASSERT_TRUE(dlg.Create());
-        dlg.show();
-        QCoreApplication::processEvents();
-        // The frame, not the client area, takes the stored size once the frame is known.
-        EXPECT_EQ(dlg.frameGeometry(), QRect(100, 50, 600, 500)) << "start " << start;
-        dlg.done(CTemplateDialog::kIdCancel);
-    }
-    EXPECT_EQ(CWindowPlacement::Load(), QRect(100, 50, 600, 500));
-}
-
-TEST_F(MainDlgTest, LeftOrTopAtOrBelowZeroKeepsTheOldValue) {
-    StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
-    CMainDlg dlg(nullptr, false);
-    ASSERT_TRUE(dlg.Create());
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.move(-8, 0);
-    const QString right = QString::number(-8 + dlg.frameGeometry().width());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Key().value("Right").toString() == right; }, 10000));
-    QSettings key = Key();
-    EXPECT_EQ(key.value("Left").toString(), "100");
-    EXPECT_EQ(key.value("Top").toString(), "50");
-    EXPECT_EQ(key.value("Right").toString(), QString::number(-8 + dlg.frameGeometry().width()));
-    EXPECT_EQ(key.value("Bottom").toString(), QString::number(dlg.frameGeometry().height()));
-}
-
-TEST_F(MainDlgTest, ShowingAWindowWritesItsPlacementAtMostOnce) {
-    // A window shown goes through several passing frames; only where it settles is written.
-    StoreValues({{"Left", "100"}, {"Top", "50"}, {"Right", "700"}, {"Bottom", "550"}});
-    const ino_t before = SettingsFileId();
-    CMainDlg dlg(nullptr, false);
-    ASSERT_TRUE(dlg.Create());
-    dlg.show();
-    QCoreApplication::processEvents();
-    dlg.done(CTemplateDialog::kIdCancel);
-    EXPECT_EQ(SettingsFileId(),
-              before);  // the restored rectangle was the one stored: nothing written
-}
-
-TEST_F(MainDlgTest, StoringAnUnchangedRectangleWritesNoFile) {
-    CWindowPlacement::Store(QRect(100, 50, 600, 500));
-    const ino_t first = SettingsFileId();
-    ASSERT_NE(first, ino_t{0});
-    CWindowPlacement::Store(QRect(100, 50, 600, 500));
-    EXPECT_EQ(SettingsFileId(), first);  // the settings file was not written again
-    CWindowPlacement::Store(QRect(120, 50, 600, 500));
-    EXPECT_NE(SettingsFileId(), first);
-    EXPECT_EQ(CWindowPlacement::Load(), QRect(120, 50, 600, 500));
-}
-
-TEST(WindowPlacement, EdgeTextsParseAsTheCLibraryDoes) {
-    const std::pair<const char*, int> cases[] = {{"120", 120}, {"  -35", -35}, {"+7x", 7},
-                                                 {"abc", 0},   {"", 0},        {"\t42 43", 42}};
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(CWindowPlacement::ParseEdge(text), value) << text;
 }
 
 // Counts the About boxes instead of showing them.
