@@ -10,6 +10,7 @@
 #include "discovery/discovery_scan.h"
 #include "platform/message_box.h"
 #include "platform/secret_memory.h"
+#include "platform/secret_scope.h"
 #include "platform/socket_api.h"
 
 namespace {
@@ -145,7 +146,7 @@ bool BuildBlock(const ConfigureRequest& request, std::istream& in, bool inIsTerm
 // Reads the password, sends the request and prints the list. Returns the exit status.
 int Configure(ConfigureRequest& request, std::istream& in, bool inIsTerminal, std::ostream& out,
               std::ostream& err) {
-    const platform::CSecretMemory noCoreDumps;  // while any copy of the password exists
+    const platform::CSecretScope noCoreDumps;  // while any copy of the password exists
     NetConfigBlock block;
     std::string error;
     if (!BuildBlock(request, in, inIsTerminal, err, &block, &error)) {

@@ -13,6 +13,7 @@
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
 #include "platform/secret_memory.h"
+#include "platform/secret_scope.h"
 #include "platform/socket_api.h"
 #include "platform/worker_thread.h"
 
@@ -40,6 +41,13 @@ struct ActiveScan {
 ActiveScan& Active() {
     static auto* active = new ActiveScan;
     return *active;
+}
+
+// Keeps core dumps off from the moment a password is handed to Start until the scan thread has
+// wiped the request that carries it.
+std::unique_ptr<platform::CSecretScope>& PasswordHold() {
+    static auto* hold = new std::unique_ptr<platform::CSecretScope>;
+    return *hold;
 }
 
 void SetFailure(std::string text) {
@@ -149,12 +157,15 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
     g_scanParams = ScanParams{};
     g_scanParams.m_pDeviceList = list;
     if (block != nullptr) {
+        PasswordHold() = std::make_unique<platform::CSecretScope>();
         g_scanParams.m_hasBlock = 1;
         g_scanParams.m_block = *block;
     }
     if (!platform::CWorkerThread::Start([] { ScanThread(&g_scanParams); })) {
         WriteStdout("CreateThread failed.\n");
         g_scanParams.m_pDeviceList.reset();
+        platform::CSecretMemory::Wipe(&g_scanParams.m_block, sizeof g_scanParams.m_block);
+        PasswordHold().reset();
         SetFailure("cannot start the scan thread");
         g_scanBusy = 0;
         list->EnableRescan(1);
@@ -210,6 +221,7 @@ std::string CDiscoveryScan::LastLimit() {
 void CDiscoveryScan::ScanThread(ScanParams* params) {
     // Take everything now: once g_scanBusy drops, the next Start refills g_scanParams.
     std::shared_ptr<CDeviceListSink> list = std::move(params->m_pDeviceList);
+    std::unique_ptr<platform::CSecretScope> passwordHold = std::move(PasswordHold());
     const bool hasBlock = params->m_hasBlock == 1;
     NetConfigBlock block = params->m_block;
     // The password lives on only in this thread's copy, which goes once the request is built.
@@ -231,6 +243,7 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
         }
         platform::CSecretMemory::Wipe(request, sizeof request);
     }
+    passwordHold.reset();
     if (s != platform::INVALID_SOCKET) {
         Unregister();
         platform::CloseSocket(s);

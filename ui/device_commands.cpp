@@ -2,6 +2,7 @@
 
 #include "discovery/address_text.h"
 #include "discovery/discovery_scan.h"
+#include "platform/secret_scope.h"
 #include "ui/configure_dlg.h"
 #include "ui/device_selection.h"
 #include "ui/settings_warning.h"
@@ -19,6 +20,8 @@ CDeviceCommands::CDeviceCommands(QWidget& parent, const CDeviceList& list,
 void CDeviceCommands::Configure() {
     const CDeviceInfo* device = m_selection.Device();
     if (device == nullptr) return;
+    // No core dump while the dialog, its settings or the scan it starts hold the password.
+    const platform::CSecretScope passwordHold;
     // Owned by the main window, as the platform's dialog is by the application's main window.
     CConfigureDlg dialog(&m_parent);
     dialog.SetDevice(device);

@@ -1,10 +1,12 @@
 // SendSettings: the configure request that reaches a device, byte for byte.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
 #include "discovery/discovery_scan.h"
+#include "platform/secret_memory.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 
@@ -100,6 +102,32 @@ TEST_F(ScanSettingsTest, BlockHoldsAddressesMostSignificantByteFirst) {
     for (size_t i = 2; i < 100; ++i) ASSERT_EQ(bytes[i], 0) << "password byte " << i;
     const uint8_t tail[18] = {192, 168, 1, 20, 2, 0, 0, 0, 0, 1, 255, 255, 255, 0, 192, 168, 1, 1};
     EXPECT_EQ(std::memcmp(bytes + 100, tail, sizeof tail), 0);
+}
+
+// From the hand-over of a password until the scan thread has wiped its request, the process
+// writes no core dump; a plain scan changes nothing, and the former state is back at the end.
+TEST_F(ScanSettingsTest, NoCoreDumpWhileTheScanHoldsAPassword) {
+    struct DumpWatchingSink : ScanRecordingSink {
+        bool Clear() override {
+            dumpsOffAtClear = platform::CSecretMemory::CoreDumpsOff() ? 1 : 0;
+            return ScanRecordingSink::Clear();
+        }
+        std::atomic<int> dumpsOffAtClear{-1};
+    };
+    LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.2")});
+    for (const bool withPassword : {true, false}) {
+        ASSERT_FALSE(platform::CSecretMemory::CoreDumpsOff());
+        auto sink = std::make_shared<DumpWatchingSink>();
+        if (withPassword) {
+            ASSERT_TRUE(m_scan.SendSettings(
+                sink, CNetSettings(kMac, 0x7F000003u, 0xFF000000u, 0, "", "secret")));
+        } else {
+            m_scan.Start(sink);
+        }
+        ASSERT_TRUE(sink->WaitUntilEnded());
+        EXPECT_EQ(sink->dumpsOffAtClear.load(), withPassword ? 1 : 0) << withPassword;
+        EXPECT_FALSE(platform::CSecretMemory::CoreDumpsOff()) << withPassword;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "discovery/discovery_scan.h"
 #include "platform/message_box.h"
+#include "platform/secret_memory.h"
 #include "platform/worker_thread.h"
 #include "tests/ui/commands_test_support.h"
 #include "tests/ui/ui_test_devices.h"
@@ -260,10 +261,17 @@ TEST_F(DeviceCommandsTest, ConfigureSendsTheRequestAndTheListFillsAgainWithTheNe
     int resets = 0;
     QObject::connect(List()->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
 
-    ModalHook<CConfigureDlg> hook(TypeSettingsAndConfirm("secret"));
+    // The password in the dialog is kept out of core dumps; the former state returns after.
+    bool dumpsOffInDialog = false;
+    ModalHook<CConfigureDlg> hook([&dumpsOffInDialog](CConfigureDlg& dialog) {
+        dumpsOffInDialog = platform::CSecretMemory::CoreDumpsOff();
+        TypeSettingsAndConfirm("secret")(dialog);
+    });
     m_window->OnCommand(IDC_CONFIGURE);
     EXPECT_EQ(hook.Count(), 1);
     ASSERT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
+    EXPECT_TRUE(dumpsOffInDialog);
+    EXPECT_FALSE(platform::CSecretMemory::CoreDumpsOff());
 
     const auto requests = sim.Requests();
     ASSERT_EQ(requests.size(), 2u);  // the first scan's, then the configure request
