@@ -21,8 +21,13 @@ bool CBridgedListSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
 }
 
 bool CBridgedListSink::AddDevices(std::vector<std::unique_ptr<CDeviceInfo>> devices) {
-    bool result = false;
-    const bool ran = m_bridge->Call([&] { result = m_target->AddDevices(std::move(devices)); });
+    // One device per step: the UI thread stays responsive through a long hand-over.
+    size_t next = 0;
+    bool result = true;
+    const bool ran = m_bridge->CallInSteps([&] {
+        if (next < devices.size()) result = m_target->AddDevice(std::move(devices[next++]));
+        return !result || next >= devices.size();
+    });
     return ran && result;
 }
 

@@ -2,8 +2,9 @@
 // A device-list sink for a scan thread that forwards every call through a CUiBridge to the real
 // list, so each call runs whole on the UI thread, in the order of the calls, while the scan
 // thread waits for it (the scan's reader keeps draining the socket meanwhile). A batch of
-// devices goes over in one call. Once the bridge is detached (the window closed) every call is
-// dropped and returns false, dropped records are destroyed, and the target is never touched
+// devices goes over as one hand-over that the UI thread takes one device per step, letting its
+// event loop run between slices of steps. Once the bridge is detached (the window closed) every
+// call is dropped and returns false, dropped records are destroyed, and the target is never touched
 // again.
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "platform/ui_bridge.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,8 +15,9 @@ struct Completion {
     bool ran = false;
 };
 
+// One hand-over: a step that runs until it returns true (a plain call returns true at once).
 struct Operation {
-    std::function<void()> call;
+    std::function<bool()> step;
     std::shared_ptr<Completion> completion;  // null for a posted call
 };
 
@@ -47,15 +49,17 @@ void CUiBridge::PostDrain(const std::shared_ptr<State>& state) {
     state->post([state] { Drain(state); });
 }
 
-// Runs the calls queued when it starts, then lets the UI thread paint before it goes on with
-// those that came meanwhile.
+// Runs the operations queued when it starts, for one slice at most, then lets the UI thread
+// take input and paint before it goes on with the rest and with those that came meanwhile. An
+// unfinished operation stays first in the queue, so nothing overtakes it.
 void CUiBridge::Drain(const std::shared_ptr<State>& state) {
     std::unique_lock lock(state->mutex);
     state->drainScheduled = false;
     if (state->draining) return;  // re-entered from a modal loop: the running drain goes on later
     state->draining = true;
-    for (size_t budget = state->pending.size(); budget > 0 && !state->detached; --budget) {
-        if (state->pending.empty()) break;
+    const auto until = std::chrono::steady_clock::now() + kSlice;
+    size_t budget = state->pending.size();
+    while (budget > 0 && !state->detached && !state->pending.empty()) {
         Operation operation = std::move(state->pending.front());
         state->pending.pop_front();
         if (!operation.completion) {
@@ -63,14 +67,20 @@ void CUiBridge::Drain(const std::shared_ptr<State>& state) {
             state->changed.notify_all();
         }
         lock.unlock();
-        // Detach also runs on the UI thread, so it cannot interleave with the call.
-        operation.call();
+        // Detach also runs on the UI thread, so it cannot interleave with the step.
+        const bool finished = operation.step();
         lock.lock();
-        if (operation.completion) {
-            operation.completion->ran = true;
-            operation.completion->done = true;
-            state->changed.notify_all();
+        if (!finished && !state->detached) {
+            state->pending.push_front(std::move(operation));
+        } else {
+            --budget;
+            if (operation.completion) {
+                operation.completion->ran = finished;
+                operation.completion->done = true;
+                state->changed.notify_all();
+            }
         }
+        if (std::chrono::steady_clock::now() >= until) break;
     }
     state->draining = false;
     const bool again = !state->detached && !state->pending.empty() && NeedsDrain(*state);
@@ -92,19 +102,33 @@ bool CUiBridge::RunsHere() const {
 }
 
 bool CUiBridge::Call(const std::function<void()>& call) {
-    const std::shared_ptr<State> state = m_state;
     if (RunsHere()) {
-        {
-            std::lock_guard lock(state->mutex);
-            if (state->detached) return false;
-        }
+        if (IsDetached()) return false;
         call();
         return true;
     }
+    return RunAndWait([call] {
+        call();
+        return true;
+    });
+}
+
+bool CUiBridge::CallInSteps(const std::function<bool()>& step) {
+    if (RunsHere()) {
+        while (!IsDetached()) {
+            if (step()) return true;
+        }
+        return false;
+    }
+    return RunAndWait(step);
+}
+
+bool CUiBridge::RunAndWait(std::function<bool()> step) {
+    const std::shared_ptr<State> state = m_state;
     auto completion = std::make_shared<Completion>();
     std::unique_lock lock(state->mutex);
     if (state->detached) return false;
-    state->pending.push_back({call, completion});
+    state->pending.push_back({std::move(step), completion});
     if (NeedsDrain(*state)) {
         lock.unlock();
         PostDrain(state);
@@ -120,7 +144,11 @@ bool CUiBridge::Post(std::function<void()> call) {
     std::unique_lock lock(state->mutex);
     state->changed.wait(lock, [&] { return state->detached || state->queuedPosts < kMaxQueued; });
     if (state->detached) return false;
-    state->pending.push_back({std::move(call), nullptr});
+    state->pending.push_back({[posted = std::move(call)] {
+                                  posted();
+                                  return true;
+                              },
+                              nullptr});
     ++state->queuedPosts;
     if (NeedsDrain(*state)) {
         lock.unlock();

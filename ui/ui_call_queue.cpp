@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -25,9 +26,16 @@ std::deque<std::function<void()>>& Pending() {
 
 class CallReceiver;
 CallReceiver* g_receiver = nullptr;  // guarded by QueueMutex()
+bool g_wakePending = false;          // a wake-up event is on its way; guarded by QueueMutex()
+
+// The longest the receiver runs queued calls before the event loop comes round again (input,
+// timers, painting), so a flood of calls never freezes the window.
+constexpr std::chrono::milliseconds kSlice{8};
 
 // Lives on the UI thread as a child of the application and runs the queued calls one at a time,
-// so a call that opens a modal box lets the next one run inside that box's event loop.
+// so a call that opens a modal box lets the next one run inside that box's event loop. One
+// wake-up runs the calls queued before it, for one slice at most; the rest wait for the next
+// wake-up, which the event loop delivers after the input and timers that came meanwhile.
 class CallReceiver : public QObject {
 public:
     explicit CallReceiver(QObject* parent) : QObject(parent) {}
@@ -35,6 +43,7 @@ public:
     ~CallReceiver() override {
         std::lock_guard lock(QueueMutex());
         if (g_receiver == this) g_receiver = nullptr;
+        g_wakePending = false;
         // The UI has stopped: these calls never run. Their windows detached their bridges first,
         // which released the workers waiting for them.
         Pending().clear();
@@ -42,17 +51,37 @@ public:
 
     bool event(QEvent* e) override {
         if (e->type() != kRunPendingEvent) return QObject::event(e);
-        for (;;) {
+        const auto until = std::chrono::steady_clock::now() + kSlice;
+        size_t budget = 0;
+        {
+            // Calls posted from now on wake the receiver again (also inside a modal box's loop).
+            std::lock_guard lock(QueueMutex());
+            g_wakePending = false;
+            budget = Pending().size();
+        }
+        for (; budget > 0; --budget) {
             std::function<void()> call;
             {
                 std::lock_guard lock(QueueMutex());
                 if (Pending().empty()) break;
                 call = std::move(Pending().front());
                 Pending().pop_front();
+                // Wakes a modal box's loop that this call may open, so the next call runs there.
+                if (!Pending().empty()) WakeLocked();
             }
             call();
+            if (std::chrono::steady_clock::now() >= until) break;
         }
+        std::lock_guard lock(QueueMutex());
+        if (!Pending().empty()) WakeLocked();
         return true;
+    }
+
+    // Posts one wake-up event unless one is on its way; QueueMutex() held.
+    void WakeLocked() {
+        if (g_wakePending) return;
+        g_wakePending = true;
+        QCoreApplication::postEvent(this, new QEvent(kRunPendingEvent));
     }
 };
 
@@ -66,7 +95,7 @@ void Post(std::function<void()> call) {
     std::lock_guard lock(QueueMutex());
     if (g_receiver == nullptr) return;  // no UI any more
     Pending().push_back(std::move(call));
-    QCoreApplication::postEvent(g_receiver, new QEvent(kRunPendingEvent));
+    g_receiver->WakeLocked();
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/discovery/reply_builder.h"
 
@@ -43,30 +48,56 @@ public:
             },
             [ui] { return std::this_thread::get_id() == ui; });
     }
-    // Runs queued calls until `count` have run (bounded by the caller's thread finishing).
+    // Runs queued calls until the caller's thread has finished.
     void RunUntil(const std::atomic<bool>& finished) {
         while (!finished) {
-            std::function<void()> call;
-            {
-                std::lock_guard lock(mutex);
-                if (!queue.empty()) {
-                    call = std::move(queue.front());
-                    queue.pop_front();
-                }
-            }
-            if (call)
-                call();
-            else
-                std::this_thread::yield();
+            if (!RunOne()) std::this_thread::yield();
         }
+    }
+    // Runs the first queued call, if there is one.
+    bool RunOne() {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(mutex);
+            if (queue.empty()) return false;
+            call = std::move(queue.front());
+            queue.pop_front();
+        }
+        call();
+        ++ran;
+        return true;
     }
     std::mutex mutex;
     std::deque<std::function<void()>> queue;
+    int ran = 0;  // posted calls run so far
 };
 
-std::unique_ptr<CDeviceInfo> Device() {
+std::unique_ptr<CDeviceInfo> Device(uint32_t ip = 0x7F000002u) {
     const auto buffer = ReplyBuilder().Mac({2, 0, 0, 0, 0, 1}).Buffer();
-    return std::make_unique<CDeviceInfo>(0x7F000002u, buffer.data(), 210);
+    return std::make_unique<CDeviceInfo>(ip, buffer.data(), 210);
+}
+
+// A list that takes longer per device than a slice of the UI thread, and refuses from `refuseAt`.
+class SlowList : public RecordingList {
+public:
+    bool AddDevice(std::unique_ptr<CDeviceInfo> device) override {
+        std::this_thread::sleep_for(platform::CUiBridge::kSlice);
+        if (devices.size() == refuseAt) return false;
+        return RecordingList::AddDevice(std::move(device));
+    }
+    size_t refuseAt = SIZE_MAX;
+};
+
+std::vector<std::unique_ptr<CDeviceInfo>> Batch(uint32_t count) {
+    std::vector<std::unique_ptr<CDeviceInfo>> batch;
+    for (uint32_t i = 0; i < count; ++i) batch.push_back(Device(0x7F000002u + i));
+    return batch;
+}
+
+std::vector<uint32_t> Addresses(const RecordingList& list) {
+    std::vector<uint32_t> addresses;
+    for (const auto& device : list.devices) addresses.push_back(device->GetIp());
+    return addresses;
 }
 
 TEST(BridgedListSink, EveryCallRunsOnTheUiThreadInOrder) {
@@ -145,6 +176,64 @@ TEST(BridgedListSink, AfterDetachCallsAreDroppedAndTheListIsUntouched) {
     EXPECT_FALSE(results[0] || results[1] || results[2]);
     EXPECT_TRUE(list.calls.empty());
     EXPECT_TRUE(ui.queue.empty());
+}
+
+// A long hand-over is taken in slices, the UI thread's own work running between them, and
+// every device arrives once and in order; a list that refuses one ends the hand-over there.
+struct SlicedBatchCase {
+    const char* name;
+    size_t refuseAt;
+    bool result;
+    std::vector<uint32_t> listed;  // last address bytes
+};
+
+void PrintTo(const SlicedBatchCase& row, std::ostream* os) { *os << row.name; }
+
+class SlicedBatch : public ::testing::TestWithParam<SlicedBatchCase> {};
+
+TEST_P(SlicedBatch, TakesTheDevicesInOrderOverSeveralSlices) {
+    const SlicedBatchCase& c = GetParam();
+    ManualUi ui;
+    SlowList list;
+    list.refuseAt = c.refuseAt;
+    CBridgedListSink sink(ui.MakeBridge(), &list);
+    std::atomic<bool> finished = false;
+    bool result = !c.result;
+    std::thread scan([&] {
+        result = sink.AddDevices(Batch(6));
+        finished = true;
+    });
+    ui.RunUntil(finished);
+    scan.join();
+    EXPECT_EQ(result, c.result);
+    std::vector<uint32_t> expected;
+    for (uint32_t last : c.listed) expected.push_back(0x7F000000u + last);
+    EXPECT_EQ(Addresses(list), expected);
+    // Each device outlasts a slice: one drain per device taken.
+    EXPECT_GE(ui.ran, static_cast<int>(std::min<size_t>(c.refuseAt + 1, 6)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BridgedListSink, SlicedBatch,
+    ::testing::Values(SlicedBatchCase{"AllTaken", SIZE_MAX, true, {2, 3, 4, 5, 6, 7}},
+                      SlicedBatchCase{"RefusedAtTheThird", 2, false, {2, 3}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(BridgedListSink, DetachDuringASlicedBatchDropsTheRestAndReleasesTheScan) {
+    ManualUi ui;
+    SlowList list;
+    auto bridge = ui.MakeBridge();
+    CBridgedListSink sink(bridge, &list);
+    std::atomic<bool> result = true;
+    std::thread scan([&] { result = sink.AddDevices(Batch(6)); });
+    // The first slice: one device, then the drain queues itself again.
+    for (int i = 0; i < 500 && !ui.RunOne(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(ui.ran, 1);
+    bridge->Detach();
+    scan.join();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Addresses(list), (std::vector<uint32_t>{0x7F000002u}));
 }
 
 }  // namespace

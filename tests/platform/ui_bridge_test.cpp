@@ -214,4 +214,67 @@ TEST(UiBridge, DetachDropsPostedCallsThatHaveNotRun) {
     EXPECT_FALSE(bridge.Post([&] { ++ran; }));
 }
 
+// Steps that each outlast a slice: every drain runs one of them and posts itself again, so the
+// UI thread's event loop comes round between steps; a call handed over meanwhile runs after the
+// last step.
+TEST(UiBridge, StepsRunOneSliceAtATimeAndLaterCallsWaitForTheLastStep) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    constexpr int kSteps = 4;
+    std::vector<std::string> events;  // written on this (UI) thread only
+    int steps = 0;
+    std::atomic<bool> result{false};
+    std::thread worker([&] {
+        result = bridge.CallInSteps([&] {
+            events.push_back("step " + std::to_string(steps));
+            std::this_thread::sleep_for(2 * platform::CUiBridge::kSlice);
+            return ++steps == kSteps;
+        });
+    });
+    ASSERT_TRUE(ui.RunOne());
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(ui.Queued(), 1u);  // the drain posted itself for the remaining steps
+    std::thread poster([&] { EXPECT_TRUE(bridge.Post([&] { events.push_back("posted"); })); });
+    poster.join();
+    for (int drain = 2; drain <= kSteps; ++drain) {
+        ASSERT_TRUE(ui.RunOne());
+        EXPECT_EQ(steps, drain);
+    }
+    worker.join();
+    EXPECT_TRUE(result.load());
+    while (ui.Queued() > 0) ui.RunOne();
+    EXPECT_EQ(events, (std::vector<std::string>{"step 0", "step 1", "step 2", "step 3", "posted"}));
+}
+
+TEST(UiBridge, DetachBetweenStepsReleasesTheWorkerAndRunsNoFurtherStep) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    int steps = 0;
+    std::atomic<bool> result{true};
+    std::thread worker([&] {
+        result = bridge.CallInSteps([&] {
+            std::this_thread::sleep_for(2 * platform::CUiBridge::kSlice);
+            return ++steps == 10;
+        });
+    });
+    ASSERT_TRUE(ui.RunOne());
+    bridge.Detach();
+    worker.join();
+    EXPECT_FALSE(result.load());
+    while (ui.Queued() > 0) ui.RunOne();
+    EXPECT_EQ(steps, 1);
+}
+
+TEST(UiBridge, StepsCalledOnTheUiThreadRunAtOnceUntilTheLast) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    int steps = 0;
+    EXPECT_TRUE(bridge.CallInSteps([&] { return ++steps == 3; }));
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(ui.Queued(), 0u);
+    bridge.Detach();
+    EXPECT_FALSE(bridge.CallInSteps([&] { return ++steps > 0; }));
+    EXPECT_EQ(steps, 3);
+}
+
 }  // namespace
