@@ -1,6 +1,6 @@
 #pragma once
 // Prints the device list as the window shows it (ascending IP, rows "1.", "2.", ...): an aligned
-// table, RFC 4180 CSV with the column headings, or a JSON array of one object per row.
+// table, or CSV and JSON as the window exports them (CListExport).
 #include <ostream>
 #include <string>
 
@@ -16,6 +16,4 @@ public:
 
 private:
     static void PrintTable(const CDeviceTable& table, std::ostream& out);
-    static void PrintCsv(const CDeviceTable& table, std::ostream& out);
-    static void PrintJson(const CDeviceTable& table, std::ostream& out);
 };

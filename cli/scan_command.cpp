@@ -3,10 +3,10 @@
 #include <sstream>
 #include "cli/cli_options.h"
 
-#include "cli/list_file_writer.h"
 #include "cli/list_printer.h"
 #include "cli/list_view.h"
 #include "cli/scan_runner.h"
+#include "discovery/list_file_writer.h"
 
 namespace {
 

@@ -12,6 +12,8 @@ inline constexpr int CMD_COPY = 100010;
 // The transfer commands in the context menu, when the user has the transfer buttons shown.
 inline constexpr int CMD_CONFIG_DOWNLOAD = 100011;
 inline constexpr int CMD_CONFIG_UPLOAD = 100012;
+// The list to a CSV or JSON file.
+inline constexpr int CMD_EXPORT_LIST = 100013;
 
 // Control IDs of template 102.
 inline constexpr int IDC_EXIT = 2;

@@ -41,6 +41,20 @@ std::optional<std::string> CFileDialogProvider::Run(QWidget* owner,
     dialog.setNameFilters(filters);
     const int initial = request.m_nInitialFilter - 1;
     if (initial >= 0 && initial < filters.size()) dialog.selectNameFilter(filters.at(initial));
+    if (request.m_bSuffixFromFilter) {
+        const auto suffixOf = [&request](int entry) {
+            if (entry < 0 || entry >= int(request.m_filters.size())) return QString();
+            const std::string& pattern = request.m_filters[size_t(entry)].second;
+            return pattern.rfind("*.", 0) == 0 && pattern != "*.*"
+                       ? QString::fromStdString(pattern.substr(2))
+                       : QString();
+        };
+        dialog.setDefaultSuffix(suffixOf(initial));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, filters, suffixOf](const QString& filter) {
+                             dialog.setDefaultSuffix(suffixOf(int(filters.indexOf(filter))));
+                         });
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;

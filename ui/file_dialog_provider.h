@@ -16,6 +16,8 @@ struct FileDialogRequest {
     // (description, pattern) pairs in the order the dialog lists them.
     std::vector<std::pair<std::string, std::string>> m_filters;
     int m_nInitialFilter = 1;  // counts from 1
+    // A name typed without an extension gets the chosen entry's ("*.csv" gives ".csv").
+    bool m_bSuffixFromFilter = false;
 };
 
 class CFileDialogProvider {

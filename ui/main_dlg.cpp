@@ -19,6 +19,7 @@
 #include "ui/command_ids.h"
 #include "ui/device_list_header.h"
 #include "ui/list_copier.h"
+#include "ui/list_exporter.h"
 #include "ui/list_keyboard.h"
 #include "ui/placement_keeper.h"
 #include "ui/resources.h"
@@ -128,8 +129,11 @@ void CMainDlg::InstallAboutEntry() {
     // button at the banner's right end (and Alt+Space), leaving the controls where they are.
     m_transferButtons =
         new CTransferButtons(this, {m_btnFirmware, m_btnCfgDownload, m_btnCfgUpload});
-    m_btnWindowMenu = CWindowMenuButton::Create(this, text, {m_transferButtons->Entry()},
-                                                [this] { OnSysCommand(CMD_ABOUT); });
+    m_pExportEntry = new QAction(QStringLiteral("Export List..."), this);
+    connect(m_pExportEntry, &QAction::triggered, this, [this] { ExportList(); });
+    m_btnWindowMenu =
+        CWindowMenuButton::Create(this, text, {m_pExportEntry, m_transferButtons->Entry()},
+                                  [this] { OnSysCommand(CMD_ABOUT); });
 #endif
 }
 
@@ -236,6 +240,10 @@ bool CMainDlg::OnCommand(int id) {
         CopyList();
         return true;
     }
+    if (id == CMD_EXPORT_LIST) {
+        ExportList();
+        return true;
+    }
     switch (id) {
         case IDC_RESCAN:
             Rescan();
@@ -266,6 +274,14 @@ void CMainDlg::CopyList() {
     if (m_list == nullptr) return;
     QGuiApplication::clipboard()->setText(
         CListCopier::Text(m_deviceList, m_list->selectionModel()->selectedRows()));
+}
+
+void CMainDlg::ExportList() { CListExporter::Run(this, m_deviceList.Table(), ShownRows()); }
+
+std::vector<int> CMainDlg::ShownRows() const {
+    std::vector<int> rows(static_cast<size_t>(m_deviceList.rowCount()));
+    for (size_t row = 0; row < rows.size(); ++row) rows[row] = static_cast<int>(row);
+    return rows;
 }
 
 void CMainDlg::OnHeaderItemClick(int column, int button) {
@@ -340,12 +356,14 @@ std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
     // Beyond the described menu, after its entries: the list to the clipboard.
     menu->addSeparator();
     add("Copy", CMD_COPY, true);
+    add("Export List...", CMD_EXPORT_LIST, true);
     // The keys that do the same, shown beside the entries (the keys themselves are the
     // window's; CListKeyboard).
     const QList<QAction*> actions = menu->actions();
+    QAction* copy = actions.at(actions.size() - 2);
     actions.front()->setShortcut(QKeySequence(Qt::Key_F5));
-    actions.back()->setShortcut(QKeySequence::Copy);
-    for (QAction* action : {actions.front(), actions.back()}) {
+    copy->setShortcut(QKeySequence::Copy);
+    for (QAction* action : {actions.front(), copy}) {
         action->setShortcutContext(Qt::WidgetShortcut);  // shown, never triggered by itself
         action->setShortcutVisibleInContextMenu(true);
     }

@@ -5,6 +5,7 @@
 // size and move. Ending it (Exit, Escape, Enter, close box) detaches the scan's sink.
 #include <QIcon>
 #include <memory>
+#include <vector>
 
 #include "discovery/discovery_scan.h"
 #include "ui/device_commands.h"
@@ -15,6 +16,7 @@
 
 class CPlacementKeeper;
 class CTransferButtons;
+class QAction;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -83,6 +85,10 @@ private:
     void Rescan();
     // The selected rows, or all rows, with the headings to the clipboard (CListCopier).
     void CopyList();
+    // The shown rows to a CSV or JSON file (CListExporter).
+    void ExportList();
+    // The device table's rows in the order the list shows them.
+    std::vector<int> ShownRows() const;
     void OnListDoubleClick();
 
     QPushButton* m_btnCfgDownload = nullptr;
@@ -94,6 +100,7 @@ private:
     QPushButton* m_btnFirmware = nullptr;
     QTableView* m_list = nullptr;
     QToolButton* m_btnWindowMenu = nullptr;
+    QAction* m_pExportEntry = nullptr;  // "Export List..." of the window menu
     CTransferButtons* m_transferButtons = nullptr;
     QIcon m_hIcon;
     CDiscoveryScan m_scan;

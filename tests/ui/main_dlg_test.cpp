@@ -96,7 +96,8 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         const std::unique_ptr<QMenu> menu = dlg.BuildContextMenu(inside);
         ASSERT_NE(menu, nullptr);
         const QList<QAction*> actions = menu->actions();
-        ASSERT_EQ(actions.size(), 6);  // the described four, then a separator and "Copy"
+        // The described four, then a separator, "Copy" and "Export List...".
+        ASSERT_EQ(actions.size(), 7);
         EXPECT_EQ(actions[0]->text(), "Rescan");
         EXPECT_EQ(actions[0]->data().toInt(), CMD_RESCAN);
         EXPECT_TRUE(actions[0]->isEnabled());
@@ -109,6 +110,9 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         EXPECT_EQ(actions[5]->text(), "Copy");
         EXPECT_EQ(actions[5]->data().toInt(), CMD_COPY);
         EXPECT_TRUE(actions[5]->isEnabled());
+        EXPECT_EQ(actions[6]->text(), "Export List...");
+        EXPECT_EQ(actions[6]->data().toInt(), CMD_EXPORT_LIST);
+        EXPECT_TRUE(actions[6]->isEnabled());
         EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::Key_F5));
         EXPECT_EQ(actions[5]->shortcut(), QKeySequence(QKeySequence::Copy));
         // Not grayed for 127.0.0.1, unlike the Show button.

@@ -1,4 +1,4 @@
-#include "cli/list_file_writer.h"
+#include "discovery/list_file_writer.h"
 
 #include "platform/file_exception.h"
 #include "platform/save_file.h"

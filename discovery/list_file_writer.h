@@ -1,5 +1,5 @@
 #pragma once
-// Writes the printed list to a file the way a save does: the old file stays as it was until the
+// Writes a list to a file the way a save does: the old file stays as it was until the
 // new one is complete.
 #include <string>
 
