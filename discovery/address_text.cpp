@@ -10,9 +10,12 @@ std::string DottedAddress(uint32_t address) {
 }
 
 std::string MacText(const uint8_t* mac, char separator) {
-    char text[18];
-    std::snprintf(text, sizeof text, "%02X%c%02X%c%02X%c%02X%c%02X%c%02X", unsigned{mac[0]},
-                  separator, unsigned{mac[1]}, separator, unsigned{mac[2]}, separator,
-                  unsigned{mac[3]}, separator, unsigned{mac[4]}, separator, unsigned{mac[5]});
+    // "%02X" and the separator, written by hand: lists format this for every row they look up.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text(17, separator);
+    for (size_t i = 0; i < 6; ++i) {
+        text[i * 3] = kHex[mac[i] >> 4];
+        text[i * 3 + 1] = kHex[mac[i] & 0x0F];
+    }
     return text;
 }

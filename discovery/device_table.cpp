@@ -132,9 +132,18 @@ int CDeviceTable::CompareDevices(const CDeviceInfo& a, const CDeviceInfo& b, int
                                  int ascending) {
     int result = 1;
     switch (column) {
-        case kColumnMac:
-            result = CompareTexts(a.GetMacText(), b.GetMacText());
+        case kColumnMac: {
+            // The MAC text is fixed-width upper-case hex ("0" to "9" before "A" to "F"), so its
+            // text order is the order of the bytes; comparing those spares a sort formatting
+            // two texts per comparison.
+            uint8_t macA[6] = {};
+            uint8_t macB[6] = {};
+            a.GetMac(macA);
+            b.GetMac(macB);
+            const int bytes = std::memcmp(macA, macB, sizeof macA);
+            result = bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
             break;
+        }
         case kColumnDhcpName:
             result = CompareTexts(a.GetDhcpName(), b.GetDhcpName());
             break;
