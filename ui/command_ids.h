@@ -14,6 +14,8 @@ inline constexpr int CMD_CONFIG_DOWNLOAD = 100011;
 inline constexpr int CMD_CONFIG_UPLOAD = 100012;
 // The list to a CSV or JSON file.
 inline constexpr int CMD_EXPORT_LIST = 100013;
+// Shows the filter field below the list.
+inline constexpr int CMD_FILTER = 100014;
 
 // Control IDs of template 102.
 inline constexpr int IDC_EXIT = 2;

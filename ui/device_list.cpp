@@ -44,7 +44,7 @@ void CDeviceList::SetupColumns() {
     QHeaderView* rows = m_pList->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(m_pList->fontMetrics().height() + 4);
-    m_pList->setModel(this);
+    m_pList->setModel(m_pViewModel != nullptr ? m_pViewModel : this);
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
         m_pList->setColumnWidth(column, CDeviceTable::InitialWidth(column));
 }

@@ -22,6 +22,9 @@ public:
 
     // Stores the view and the Rescan button (neither owned) and shows this model in the view.
     void Init(QTableView* list, QPushButton* rescanButton);
+    // The model the view shows in place of this one (a filter over it); call before
+    // SetupColumns. Not owned.
+    void SetViewModel(QAbstractItemModel* model) { m_pViewModel = model; }
     // Sort state column 2 ascending; view styles; the eight columns with headings and widths.
     void SetupColumns();
 
@@ -52,6 +55,7 @@ public:
 private:
     QTableView* m_pList = nullptr;
     QPushButton* m_pRescanButton = nullptr;
+    QAbstractItemModel* m_pViewModel = nullptr;
     // Runs `reorder` on the table as one layout change; persistent indexes (the selection)
     // follow their records.
     void ReorderRows(const std::function<void()>& reorder);

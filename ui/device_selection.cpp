@@ -4,6 +4,7 @@
 #include <QTableView>
 
 #include "ui/device_list.h"
+#include "ui/device_list_filter.h"
 
 qsizetype CDeviceSelection::Count() const {
     if (m_pView == nullptr || m_pView->selectionModel() == nullptr) return 0;
@@ -14,5 +15,7 @@ const CDeviceInfo* CDeviceSelection::Device() const {
     if (m_pView == nullptr || m_pView->selectionModel() == nullptr) return nullptr;
     const QModelIndexList rows = m_pView->selectionModel()->selectedRows();
     if (rows.size() != 1) return nullptr;
-    return m_list.Device(rows.first().row());
+    // The view may show the list through a filter: its rows are not the list's.
+    const int row = CDeviceListFilter::SourceRow(rows.first());
+    return row < 0 ? nullptr : m_list.Device(row);
 }

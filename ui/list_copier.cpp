@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/device_list.h"
+#include <QAbstractItemModel>
 
-QString CListCopier::Text(const CDeviceList& list, const QModelIndexList& selectedRows) {
+QString CListCopier::Text(const QAbstractItemModel& list, const QModelIndexList& selectedRows) {
     std::vector<int> rows;
     for (const QModelIndex& index : selectedRows) rows.push_back(index.row());
     if (rows.empty())

@@ -1,9 +1,7 @@
 #include "ui/main_dlg.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -17,9 +15,10 @@
 #include "platform/ui_bridge.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
+#include "ui/device_list_filter.h"
 #include "ui/device_list_header.h"
-#include "ui/list_copier.h"
-#include "ui/list_exporter.h"
+#include "ui/filter_bar.h"
+#include "ui/list_commands.h"
 #include "ui/list_keyboard.h"
 #include "ui/placement_keeper.h"
 #include "ui/resources.h"
@@ -70,6 +69,10 @@ bool CMainDlg::OnInitDialog() {
     m_btnFirmware = ItemAs<QPushButton>(IDC_FIRMWARE);
     m_list = ItemAs<QTableView>(IDC_DEVICE_LIST);
     m_selection.SetView(m_list);
+    // The view shows the list through the filter, which shows every row until a text is set.
+    m_filter = new CDeviceListFilter(this);
+    m_filterBar = new CFilterBar(this, m_list, m_filter, [this] { LayoutControls(); });
+    m_listCommands = new CListCommands(this, m_list, m_deviceList, m_filterBar);
 
     InstallAboutEntry();
     setWindowIcon(m_hIcon);
@@ -86,23 +89,25 @@ bool CMainDlg::OnInitDialog() {
         b->setEnabled(false);
 
     m_deviceList.Init(m_list, m_btnRescan);
+    m_filter->setSourceModel(&m_deviceList);
+    m_deviceList.SetViewModel(m_filter);
     m_deviceList.SetupColumns();
     new CDeviceListHeader(m_list, &m_deviceList, this);
     new CListKeyboard(
         this, m_list, [this] { Rescan(); }, [this] { OnListDoubleClick(); },
-        [this] { CopyList(); });
+        [this] { m_listCommands->Copy(); });
     // The buttons follow the selection also where the list changes under it: a scan that
     // clears the list, a replaced row, a sort.
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateCommandButtons(); });
-    connect(&m_deviceList, &QAbstractItemModel::modelReset, this,
-            [this] { UpdateCommandButtons(); });
-    connect(&m_deviceList, &QAbstractItemModel::rowsRemoved, this,
-            [this] { UpdateCommandButtons(); });
-    connect(&m_deviceList, &QAbstractItemModel::rowsInserted, this,
-            [this] { UpdateCommandButtons(); });
-    connect(&m_deviceList, &QAbstractItemModel::layoutChanged, this,
-            [this] { UpdateCommandButtons(); });
+    for (const QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(&m_deviceList),
+                                            static_cast<QAbstractItemModel*>(m_filter)}) {
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { UpdateCommandButtons(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCommandButtons(); });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateCommandButtons(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this,
+                [this] { UpdateCommandButtons(); });
+    }
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { OnHeaderItemClick(column, 0); });
     m_list->viewport()->installEventFilter(this);
@@ -129,11 +134,10 @@ void CMainDlg::InstallAboutEntry() {
     // button at the banner's right end (and Alt+Space), leaving the controls where they are.
     m_transferButtons =
         new CTransferButtons(this, {m_btnFirmware, m_btnCfgDownload, m_btnCfgUpload});
-    m_pExportEntry = new QAction(QStringLiteral("Export List..."), this);
-    connect(m_pExportEntry, &QAction::triggered, this, [this] { ExportList(); });
-    m_btnWindowMenu =
-        CWindowMenuButton::Create(this, text, {m_pExportEntry, m_transferButtons->Entry()},
-                                  [this] { OnSysCommand(CMD_ABOUT); });
+    m_btnWindowMenu = CWindowMenuButton::Create(
+        this, text,
+        {m_listCommands->ExportEntry(), m_filterBar->Entry(), m_transferButtons->Entry()},
+        [this] { OnSysCommand(CMD_ABOUT); });
 #endif
 }
 
@@ -174,7 +178,14 @@ void CMainDlg::LayoutControls() {
     const int w = width();
     const int h = height();
     const int x = w - kRightReserve + (kRightReserve + kGap - kButtonWidth) / 2;
-    m_list->setGeometry(kListLeft, kListTop, w - kRightReserve, h - kListTop - kBottomMargin);
+    // An open filter field takes the bottom of the list's room; nothing else moves.
+    const int filterHeight =
+        m_filterBar != nullptr && !m_filterBar->isHidden() ? m_filterBar->sizeHint().height() : 0;
+    const int listHeight = h - kListTop - kBottomMargin - (filterHeight > 0 ? filterHeight + 2 : 0);
+    m_list->setGeometry(kListLeft, kListTop, w - kRightReserve, listHeight);
+    if (filterHeight > 0)
+        m_filterBar->setGeometry(kListLeft, kListTop + listHeight + 2, w - kRightReserve,
+                                 filterHeight);
     const std::pair<QPushButton*, int> buttons[] = {
         {m_btnRescan, kListTop + kGap},
         {m_btnConfigure, kListTop + kButtonHeight + 2 * kGap},
@@ -236,12 +247,10 @@ bool CMainDlg::OnCommand(int id) {
         UploadConfig();
         return true;
     }
-    if (id == CMD_COPY) {
-        CopyList();
-        return true;
-    }
-    if (id == CMD_EXPORT_LIST) {
-        ExportList();
+    if ((id == CMD_COPY || id == CMD_EXPORT_LIST || id == CMD_FILTER) && m_listCommands) {
+        if (id == CMD_COPY) m_listCommands->Copy();
+        if (id == CMD_EXPORT_LIST) m_listCommands->Export();
+        if (id == CMD_FILTER) m_listCommands->OpenFilter();
         return true;
     }
     switch (id) {
@@ -269,20 +278,6 @@ bool CMainDlg::OnCommand(int id) {
 }
 
 void CMainDlg::Rescan() { m_scan.Start(m_sink); }
-
-void CMainDlg::CopyList() {
-    if (m_list == nullptr) return;
-    QGuiApplication::clipboard()->setText(
-        CListCopier::Text(m_deviceList, m_list->selectionModel()->selectedRows()));
-}
-
-void CMainDlg::ExportList() { CListExporter::Run(this, m_deviceList.Table(), ShownRows()); }
-
-std::vector<int> CMainDlg::ShownRows() const {
-    std::vector<int> rows(static_cast<size_t>(m_deviceList.rowCount()));
-    for (size_t row = 0; row < rows.size(); ++row) rows[row] = static_cast<int>(row);
-    return rows;
-}
 
 void CMainDlg::OnHeaderItemClick(int column, int button) {
     if (button == 0) m_deviceList.SortByColumn(column);
@@ -353,20 +348,10 @@ std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
     add("Show in Browser", CMD_SHOW_IN_BROWSER, n == 1);
     menu->addSeparator();
     add("Configure...", CMD_CONFIGURE, n == 1);
-    // Beyond the described menu, after its entries: the list to the clipboard.
-    menu->addSeparator();
-    add("Copy", CMD_COPY, true);
-    add("Export List...", CMD_EXPORT_LIST, true);
-    // The keys that do the same, shown beside the entries (the keys themselves are the
-    // window's; CListKeyboard).
-    const QList<QAction*> actions = menu->actions();
-    QAction* copy = actions.at(actions.size() - 2);
-    actions.front()->setShortcut(QKeySequence(Qt::Key_F5));
-    copy->setShortcut(QKeySequence::Copy);
-    for (QAction* action : {actions.front(), copy}) {
-        action->setShortcutContext(Qt::WidgetShortcut);  // shown, never triggered by itself
-        action->setShortcutVisibleInContextMenu(true);
-    }
+    // The key that rescans, shown beside the entry (the key itself is the window's).
+    CListCommands::ShowKey(menu->actions().front(), QKeySequence(Qt::Key_F5));
+    // Beyond the described menu, after its entries: the list as a whole.
+    CListCommands::AddMenuEntries(menu.get());
     if (m_transferButtons != nullptr) m_transferButtons->AddMenuEntries(menu.get());
     menu->setProperty("kandrelPoint", point);
     return menu;

@@ -5,7 +5,6 @@
 // size and move. Ending it (Exit, Escape, Enter, close box) detaches the scan's sink.
 #include <QIcon>
 #include <memory>
-#include <vector>
 
 #include "discovery/discovery_scan.h"
 #include "ui/device_commands.h"
@@ -14,9 +13,11 @@
 #include "ui/template_dialog.h"
 #include "ui/transfer_commands.h"
 
+class CDeviceListFilter;
+class CFilterBar;
+class CListCommands;
 class CPlacementKeeper;
 class CTransferButtons;
-class QAction;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -65,6 +66,8 @@ public:
     QToolButton* WindowMenuButton() const { return m_btnWindowMenu; }
     // The "Show Transfer Buttons" choice; null where the window menu has no entries.
     CTransferButtons* TransferButtons() const { return m_transferButtons; }
+    // The filter field below the list (hidden until asked for).
+    CFilterBar* FilterBar() const { return m_filterBar; }
 
 protected:
     bool OnInitDialog() override;
@@ -83,12 +86,6 @@ private:
     void InstallAboutEntry();
     void RestoreWindowRect();
     void Rescan();
-    // The selected rows, or all rows, with the headings to the clipboard (CListCopier).
-    void CopyList();
-    // The shown rows to a CSV or JSON file (CListExporter).
-    void ExportList();
-    // The device table's rows in the order the list shows them.
-    std::vector<int> ShownRows() const;
     void OnListDoubleClick();
 
     QPushButton* m_btnCfgDownload = nullptr;
@@ -100,8 +97,10 @@ private:
     QPushButton* m_btnFirmware = nullptr;
     QTableView* m_list = nullptr;
     QToolButton* m_btnWindowMenu = nullptr;
-    QAction* m_pExportEntry = nullptr;  // "Export List..." of the window menu
     CTransferButtons* m_transferButtons = nullptr;
+    CDeviceListFilter* m_filter = nullptr;  // child object: the rows the view shows
+    CFilterBar* m_filterBar = nullptr;
+    CListCommands* m_listCommands = nullptr;  // child object: Copy, Export List..., Filter
     QIcon m_hIcon;
     CDiscoveryScan m_scan;
     CDeviceList m_deviceList;

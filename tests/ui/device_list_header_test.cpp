@@ -136,7 +136,7 @@ TEST_P(PlainHeadings, SelectingARowChangesNoHeadingAndEachFits) {
     QHeaderView* header = dlg.List()->horizontalHeader();
     const QImage unselected = header->grab().toImage();
 
-    dlg.List()->selectionModel()->select(dlg.DeviceList().index(0, 0),
+    dlg.List()->selectionModel()->select(dlg.List()->model()->index(0, 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ASSERT_EQ(dlg.List()->selectionModel()->selectedRows().size(), 1);
     const QImage selected = header->grab().toImage();

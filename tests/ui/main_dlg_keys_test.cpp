@@ -49,7 +49,7 @@ protected:
         dlg.List()->clearSelection();
         for (int row : rows)
             dlg.List()->selectionModel()->select(
-                dlg.DeviceList().index(row, 0),
+                dlg.List()->model()->index(row, 0),
                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 

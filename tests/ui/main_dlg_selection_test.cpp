@@ -32,7 +32,7 @@ void AddThree(CMainDlg& dlg) {
 void Select(CMainDlg& dlg, const std::vector<int>& rows) {
     for (int row : rows)
         dlg.List()->selectionModel()->select(
-            dlg.DeviceList().index(row, 0),
+            dlg.List()->model()->index(row, 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 

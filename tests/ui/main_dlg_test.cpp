@@ -96,8 +96,8 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         const std::unique_ptr<QMenu> menu = dlg.BuildContextMenu(inside);
         ASSERT_NE(menu, nullptr);
         const QList<QAction*> actions = menu->actions();
-        // The described four, then a separator, "Copy" and "Export List...".
-        ASSERT_EQ(actions.size(), 7);
+        // The described four, then a separator, "Copy", "Export List..." and "Filter".
+        ASSERT_EQ(actions.size(), 8);
         EXPECT_EQ(actions[0]->text(), "Rescan");
         EXPECT_EQ(actions[0]->data().toInt(), CMD_RESCAN);
         EXPECT_TRUE(actions[0]->isEnabled());
@@ -113,6 +113,9 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         EXPECT_EQ(actions[6]->text(), "Export List...");
         EXPECT_EQ(actions[6]->data().toInt(), CMD_EXPORT_LIST);
         EXPECT_TRUE(actions[6]->isEnabled());
+        EXPECT_EQ(actions[7]->text(), "Filter");
+        EXPECT_EQ(actions[7]->data().toInt(), CMD_FILTER);
+        EXPECT_EQ(actions[7]->shortcut(), QKeySequence(QKeySequence::Find));
         EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::Key_F5));
         EXPECT_EQ(actions[5]->shortcut(), QKeySequence(QKeySequence::Copy));
         // Not grayed for 127.0.0.1, unlike the Show button.

@@ -42,8 +42,8 @@ protected:
     QTemporaryDir dir;
 };
 
-const std::vector<QString> kDescribedMenu = {"Rescan", "Show in Browser", "-", "Configure...", "-",
-                                             "Copy",   "Export List..."};
+const std::vector<QString> kDescribedMenu = {
+    "Rescan", "Show in Browser", "-", "Configure...", "-", "Copy", "Export List...", "Filter"};
 
 struct StoredCase {
     const char* name;
@@ -111,16 +111,16 @@ TEST_F(TransferButtonsTest, MenuEntriesFollowTheButtonsSelectionRule) {
     };
     for (const Case& c : {Case{0, false}, Case{1, true}}) {
         dlg.List()->selectionModel()->select(
-            dlg.DeviceList().index(c.row, 0),
+            dlg.List()->model()->index(c.row, 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         const std::unique_ptr<QMenu> menu =
             dlg.BuildContextMenu(dlg.List()->mapToGlobal(QPoint(20, 40)));
         const QList<QAction*> actions = menu->actions();
-        ASSERT_EQ(actions.size(), 11);
+        ASSERT_EQ(actions.size(), 12);
         const int commands[] = {CMD_UPDATE_FIRMWARE, CMD_CONFIG_DOWNLOAD, CMD_CONFIG_UPLOAD};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(actions[8 + i]->data().toInt(), commands[i]);
-            EXPECT_EQ(actions[8 + i]->isEnabled(), c.enabled) << c.row << " " << i;
+            EXPECT_EQ(actions[9 + i]->data().toInt(), commands[i]);
+            EXPECT_EQ(actions[9 + i]->isEnabled(), c.enabled) << c.row << " " << i;
         }
     }
 }

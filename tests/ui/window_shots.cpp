@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         for (int r = 0; r < window.DeviceList().rowCount(); ++r)
             if (window.DeviceList().Device(r)->GetDhcpName() == "LOBBY-CAM") row = r;
         window.List()->selectionModel()->select(
-            window.DeviceList().index(row, 0),
+            window.List()->model()->index(row, 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         window.List()->setFocus();
         if (!Photograph(&window, outDir + "/window-selected.png")) status = 1;

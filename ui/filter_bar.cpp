@@ -1,0 +1,84 @@
+#include "ui/filter_bar.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "ui/device_list_filter.h"
+
+CFilterBar::CFilterBar(QWidget* window, QTableView* list, CDeviceListFilter* filter,
+                       std::function<void()> layout)
+    : QWidget(window),
+      m_pList(list),
+      m_pFilter(filter),
+      m_layout(std::move(layout)),
+      m_pField(new QLineEdit(this)),
+      m_pCount(new QLabel(this)),
+      m_pEntry(new QAction(tr("Filter"), this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_pField, 1);
+    row->addWidget(m_pCount);
+    m_pField->setPlaceholderText(tr("Filter"));
+    m_pField->setClearButtonEnabled(true);
+    m_pField->installEventFilter(this);
+    connect(m_pField, &QLineEdit::textChanged, m_pFilter, &CDeviceListFilter::SetText);
+
+    m_pEntry->setShortcut(QKeySequence::Find);
+    m_pEntry->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(m_pEntry);
+    connect(m_pEntry, &QAction::triggered, this, [this] { Open(); });
+
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_pFilter, signal, this, [this] { UpdateCount(); });
+    connect(m_pFilter, &QAbstractItemModel::modelReset, this, [this] { UpdateCount(); });
+    connect(m_pFilter, &QAbstractItemModel::layoutChanged, this, [this] { UpdateCount(); });
+    UpdateCount();
+    hide();
+}
+
+CFilterBar::~CFilterBar() = default;
+
+void CFilterBar::Open() {
+    const bool wasHidden = isHidden();
+    show();
+    raise();
+    if (wasHidden) m_layout();
+    m_pField->setFocus(Qt::ShortcutFocusReason);
+    m_pField->selectAll();
+}
+
+void CFilterBar::Close() {
+    m_pField->clear();
+    const bool wasShown = !isHidden();
+    hide();
+    if (wasShown) m_layout();
+    m_pList->setFocus(Qt::OtherFocusReason);
+}
+
+QString CFilterBar::CountText() const {
+    const QAbstractItemModel* all = m_pFilter->sourceModel();
+    return tr("%1 of %2 devices")
+        .arg(m_pFilter->rowCount())
+        .arg(all != nullptr ? all->rowCount() : 0);
+}
+
+void CFilterBar::UpdateCount() { m_pCount->setText(CountText()); }
+
+bool CFilterBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pField && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            Close();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_pList->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
