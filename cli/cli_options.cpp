@@ -10,8 +10,11 @@ bool IsOptionWord(const std::string& word) {
 
 }  // namespace
 
-CCliOptions::CCliOptions(std::vector<std::string> valueOptions)
-    : m_valueOptions(std::move(valueOptions)), m_endpoints(platform::g_endpoints) {}
+CCliOptions::CCliOptions(std::vector<std::string> valueOptions,
+                         std::vector<std::string> flagOptions)
+    : m_valueOptions(std::move(valueOptions)),
+      m_flagOptions(std::move(flagOptions)),
+      m_endpoints(platform::g_endpoints) {}
 
 CCliOptions::~CCliOptions() = default;
 
@@ -24,6 +27,10 @@ bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error
         }
         if (name.size() < 2 || name[0] != '-') {
             m_positional.push_back(name);
+            continue;
+        }
+        if (std::find(m_flagOptions.begin(), m_flagOptions.end(), name) != m_flagOptions.end()) {
+            m_flags.push_back(name);
             continue;
         }
         std::optional<std::string> value;
@@ -60,6 +67,10 @@ std::optional<std::string> CCliOptions::Value(const std::string& name) const {
     const auto found = m_values.find(name);
     if (found == m_values.end()) return std::nullopt;
     return found->second;
+}
+
+bool CCliOptions::Flag(const std::string& name) const {
+    return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end();
 }
 
 bool CCliOptions::ParseMac(const std::string& text, uint8_t* mac) {

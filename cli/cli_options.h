@@ -1,7 +1,8 @@
 #pragma once
 // The options of one kandrel-cli command: the endpoint overrides every command takes, --help,
-// and the command's own value options ("--name value" or "--name=value"); everything else is a
-// positional argument. Errors are one line, for a usage failure (exit status 2).
+// the command's own value options ("--name value" or "--name=value") and its flags ("--name");
+// everything else is a positional argument. Errors are one line, for a usage failure (exit status
+// 2).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,7 +13,8 @@
 
 class CCliOptions {
 public:
-    explicit CCliOptions(std::vector<std::string> valueOptions);
+    explicit CCliOptions(std::vector<std::string> valueOptions,
+                         std::vector<std::string> flagOptions = {});
     virtual ~CCliOptions();
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
@@ -20,6 +22,8 @@ public:
     bool Help() const { return m_bHelp; }
     const std::vector<std::string>& Positional() const { return m_positional; }
     std::optional<std::string> Value(const std::string& name) const;
+    // True when the flag was given.
+    bool Flag(const std::string& name) const;
     // The process's endpoints with this command's overrides applied.
     const platform::CEndpoints& Endpoints() const { return m_endpoints; }
 
@@ -28,6 +32,8 @@ public:
 
 private:
     std::vector<std::string> m_valueOptions;
+    std::vector<std::string> m_flagOptions;
+    std::vector<std::string> m_flags;
     std::map<std::string, std::string> m_values;
     std::vector<std::string> m_positional;
     platform::CEndpoints m_endpoints;

@@ -1,10 +1,13 @@
 #pragma once
-// kandrel-cli configure DEVICE --ip A --netmask M --gateway G: sends the configure request for
-// the device with that MAC (or, found by a plain scan first, the one device at that IP
-// address), with the password read from `in`, and prints the list its replies fill.
+// kandrel-cli configure DEVICE --ip A --netmask M --gateway G [--force] [--dry-run]: a plain scan
+// finds the device with that MAC (or the one device at that IP address) and the addresses other
+// devices use; settings that would cut the device off or clash are refused with every reason
+// unless forced; then the configure request goes out with the password read from `in`, and one
+// line "MAC old-address new-address" reports success. --dry-run prints the request with the
+// password masked and sends no configure request.
 // Returns 0 when that device answered without "Wrong Password", 1 when it did not answer, any
 // reply for its MAC said "Wrong Password" or the socket failed, 2 for a usage error, an
-// unreadable password, or a DEVICE that names more than one device.
+// unreadable password, refused settings, or a DEVICE that names more than one device.
 #include <istream>
 #include <ostream>
 #include <string>

@@ -81,11 +81,10 @@ TEST_F(CliBlackBoxTest, HeldLocalPortExitsOneWithTheReason) {
 TEST_F(CliBlackBoxTest, ConfigureReadsThePasswordFromStandardInput) {
     const ProcessResult result =
         Cli({"configure", "02:00:00:00:00:02", "--ip", "127.0.0.22", "--netmask", "255.0.0.0",
-             "--gateway", "127.0.0.1", "--format", "csv"},
+             "--gateway", "127.0.0.1", "--force"},
             "\n");  // the device has an empty password
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("2.,02:00:00:00:00:02,127.0.0.22,two"), std::string::npos)
-        << result.out;
+    EXPECT_EQ(result.out, "02:00:00:00:00:02 127.0.0.21 127.0.0.22\n");
     EXPECT_TRUE(m_sim.WaitForLine("configure applied mac=02:00:00:00:00:02", 5s).has_value());
 }
 

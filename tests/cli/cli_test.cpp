@@ -75,6 +75,18 @@ TEST(CliOptionsTest, ParsesValuesEndpointsAndPositionals) {
     }
 }
 
+TEST(CliOptionsTest, FlagsTakeNoValue) {
+    CCliOptions options({"--ip"}, {"--force", "--dry-run"});
+    std::string error;
+    ASSERT_TRUE(options.Parse({"--force", "AA", "--ip", "1.2.3.4"}, &error)) << error;
+    EXPECT_TRUE(options.Flag("--force"));
+    EXPECT_FALSE(options.Flag("--dry-run"));
+    EXPECT_EQ(options.Positional(), std::vector<std::string>{"AA"});
+    EXPECT_EQ(options.Value("--ip").value_or(""), "1.2.3.4");
+    CCliOptions without({"--ip"});
+    EXPECT_FALSE(without.Parse({"--force"}, &error));
+}
+
 TEST(CliOptionsTest, MacTexts) {
     struct Case {
         const char* text;
@@ -176,26 +188,94 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLine) {
 
 TEST_F(CliTest, ConfigureMovesTheDeviceWithTheRightPassword) {
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
+    // Loopback addresses fail the settings check: --force sends them all the same.
     const std::vector<std::string> args = {"02:00:00:00:00:01", "--ip",      "127.0.0.90",
                                            "--netmask",         "255.0.0.0", "--gateway",
-                                           "127.0.0.1",         "--format",  "json"};
+                                           "127.0.0.1",         "--force"};
     CommandRun run = Configure(With(Endpoints(), args), "wrong\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Wrong Password\n");
+    EXPECT_EQ(run.out, "");
     EXPECT_TRUE(sim.Devices().FindByIp(0x7F000003u).has_value());
 
     run = Configure(With(Endpoints(), args), "secret\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const auto json = nlohmann::json::parse(run.out);
-    ASSERT_EQ(json.size(), 2u);
-    EXPECT_EQ(json[1]["mac"], "02:00:00:00:00:01");
-    EXPECT_EQ(json[1]["ip"], "127.0.0.90");
-    EXPECT_EQ(json[1]["status"], "OK");
+    EXPECT_EQ(run.out, "02:00:00:00:00:01 127.0.0.3 127.0.0.90\n");
+    EXPECT_TRUE(sim.Devices().FindByIp(0x7F00005Au).has_value());
 
+    // Each run is a plain scan, then the request with the settings.
     const auto requests = sim.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[1].data()) + 24), "secret");
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[3].data()) + 24), "secret");
+}
+
+TEST_F(CliTest, ConfigureRefusesSettingsThatCutTheDeviceOff) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> settings;  // --ip, --netmask, --gateway
+        std::vector<std::string> reasons;   // each on a line of its own
+    };
+    const Case cases[] = {
+        {"limited broadcast without a subnet",
+         {"255.255.255.255", "0.0.0.0", "0.0.0.0"},
+         {"the netmask 0.0.0.0 leaves no subnet", "255.255.255.255 is the limited broadcast"}},
+        {"holes in the mask and a gateway elsewhere",
+         {"10.0.0.9", "255.0.255.0", "192.168.1.1"},
+         {"the netmask 255.0.255.0 is not contiguous", "the gateway 192.168.1.1 lies outside"}},
+        {"address of another listed device",
+         {"127.0.0.4", "255.0.0.0", "127.0.0.1"},
+         {"127.0.0.4 is a loopback address", "127.0.0.4 is used by another listed device"}},
+        {"network address and gateway on itself",
+         {"10.2.0.0", "255.255.0.0", "10.2.0.0"},
+         {"is the network address of its subnet", "the gateway 10.2.0.0 is the device's own"}},
+    };
+    for (const Case& c : cases) {
+        LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
+        const CommandRun run =
+            Configure(With(Endpoints(), {"02:00:00:00:00:01", "--ip", c.settings[0], "--netmask",
+                                         c.settings[1], "--gateway", c.settings[2]}),
+                      "secret\n");
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        for (const std::string& reason : c.reasons) {
+            EXPECT_NE(run.err.find(reason), std::string::npos) << c.name << ": " << run.err;
+        }
+        // One line per reason and the closing hint.
+        EXPECT_EQ(static_cast<size_t>(std::count(run.err.begin(), run.err.end(), '\n')),
+                  c.reasons.size() + 1)
+            << c.name << ": " << run.err;
+        EXPECT_EQ(sim.Requests().size(), 1u) << c.name;  // the plain scan only
+        EXPECT_TRUE(sim.Devices().FindByIp(0x7F000003u).has_value()) << c.name;
+    }
+}
+
+TEST_F(CliTest, ConfigureDryRunPrintsTheRequestAndSendsNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        int status;
+    };
+    const Case cases[] = {
+        {"sound settings", {"--ip", "10.1.2.3", "--netmask", "255.255.0.0"}, 0},
+        {"refused settings", {"--ip", "10.1.2.3", "--netmask", "255.0.255.0"}, 2},
+        {"refused settings forced", {"--ip", "10.1.2.3", "--netmask", "255.0.255.0", "--force"}, 0},
+    };
+    for (const Case& c : cases) {
+        LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3")});
+        const CommandRun run = Configure(
+            With(With(Endpoints(), {"02:00:00:00:00:01", "--dry-run", "--gateway", "10.1.0.1"}),
+                 c.extra),
+            "hunter2\n");
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out.find("hunter2"), std::string::npos) << c.name;
+        EXPECT_NE(run.out.find("password ********\n"), std::string::npos) << c.name << run.out;
+        EXPECT_NE(run.out.find("mac      02:00:00:00:00:01\n"), std::string::npos) << c.name;
+        EXPECT_NE(run.out.find("ip       10.1.2.3\n"), std::string::npos) << c.name;
+        EXPECT_NE(run.out.find("gateway  10.1.0.1\n"), std::string::npos) << c.name;
+        EXPECT_NE(run.out.find("to       127.255.255.255:"), std::string::npos) << c.name;
+        EXPECT_TRUE(sim.Requests().empty()) << c.name;
+    }
 }
 
 TEST_F(CliTest, ConfigureWithoutAReplyFromThatMacFails) {
@@ -207,15 +287,17 @@ TEST_F(CliTest, ConfigureWithoutAReplyFromThatMacFails) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kandrel-cli configure: no reply from 02:00:00:00:00:77\n");
     EXPECT_NE(run.out.find("02:00:00:00:00:01"), std::string::npos);  // the list is printed
+    EXPECT_EQ(sim.Requests().size(), 1u);                             // no settings were sent
 }
 
 TEST_F(CliTest, ConfigureByAddressFindsTheMacFirst) {
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
     const CommandRun run =
         Configure(With(Endpoints(), {"127.0.0.4", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
-                                     "--gateway", "127.0.0.1", "--format", "csv"}),
+                                     "--gateway", "127.0.0.1", "--force"}),
                   "secret\n");
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "02:00:00:00:00:02 127.0.0.4 127.0.0.91\n");
     EXPECT_TRUE(sim.Devices().FindByIp(0x7F00005Bu).has_value());
     EXPECT_TRUE(sim.Devices().FindByIp(0x7F000003u).has_value());
     const auto requests = sim.Requests();
@@ -247,7 +329,7 @@ TEST_F(CliTest, ConfigureOfAMacAtTwoAddresses) {
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), twin});
     const std::vector<std::string> args =
         With(Endpoints(), {"02:00:00:00:00:01", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
-                           "--gateway", "127.0.0.1"});
+                           "--gateway", "127.0.0.1", "--force"});
     CommandRun run = Configure(args, "wrong\n");
     EXPECT_EQ(run.status, 1) << run.err;
     run = Configure(args, "secret\n");

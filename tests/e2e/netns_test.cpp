@@ -103,13 +103,11 @@ TEST_F(NetnsTest, ScanFindsTheDevicesAndConfigureMovesOne) {
               "3.,02:00:00:00:00:03,198.18.0.12,dev3,255.255.255.0,198.18.0.1,E2E 3,01.01.1970 "
               "00:01:00,198.18.0.12,1970-01-01T00:01:00Z,0\r\n");
 
-    const ProcessResult configure =
-        Cli({"configure", "02:00:00:00:00:02", "--ip", "198.18.0.50", "--netmask", "255.255.255.0",
-             "--gateway", "198.18.0.1", "--format", "csv"},
-            "secret\n");
+    const ProcessResult configure = Cli({"configure", "02:00:00:00:00:02", "--ip", "198.18.0.50",
+                                         "--netmask", "255.255.255.0", "--gateway", "198.18.0.1"},
+                                        "secret\n");
     ASSERT_EQ(configure.exitCode, 0) << configure.err;
-    EXPECT_NE(configure.out.find("3.,02:00:00:00:00:02,198.18.0.50,dev2"), std::string::npos)
-        << configure.out;
+    EXPECT_EQ(configure.out, "02:00:00:00:00:02 198.18.0.11 198.18.0.50\n");
 
     scan = Cli({"scan", "--format", "csv"});
     ASSERT_EQ(scan.exitCode, 0) << scan.err;

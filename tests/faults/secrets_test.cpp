@@ -49,8 +49,9 @@ protected:
     }
 
     static std::vector<std::string> Configure() {
-        return {"configure", "02:00:00:00:0E:01", "--ip",      "127.0.9.50",
-                "--netmask", "255.0.0.0",         "--gateway", "127.0.0.1"};
+        // Loopback settings fail the settings check: --force sends them all the same.
+        return {"configure", "02:00:00:00:0E:01", "--ip",      "127.0.9.50", "--netmask",
+                "255.0.0.0", "--gateway",         "127.0.0.1", "--force"};
     }
 
     static void ExpectNoSecret(const std::string& text, const std::string& where) {

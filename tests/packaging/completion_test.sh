@@ -23,7 +23,7 @@ rows=(
     "CliCommands|kandrel-cli ''|scan configure firmware-upload config-download config-upload --help --version"
     "CliCommandPrefix|kandrel-cli con|configure config-download config-upload"
     "CliScanOptions|kandrel-cli scan --|--format --output --filter --sort --broadcast --port --local-port --help"
-    "CliConfigureOptions|kandrel-cli configure 02:00:00:00:00:01 --|--ip --netmask --gateway --format --broadcast --port --local-port --help"
+    "CliConfigureOptions|kandrel-cli configure 02:00:00:00:00:01 --|--ip --netmask --gateway --format --force --dry-run --broadcast --port --local-port --help"
     "CliTransferOptions|kandrel-cli firmware-upload --|--broadcast --port --local-port --help"
     "CliFormatValues|kandrel-cli scan --format ''|table csv json"
     "CliSortColumns|kandrel-cli scan --sort ''|mac ip dhcp_name netmask gateway version time"

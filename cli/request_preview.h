@@ -1,0 +1,14 @@
+#pragma once
+// The text configure --dry-run prints: the request it would send, with the password masked.
+#include <string>
+
+#include "discovery/wire_format.h"
+#include "platform/endpoints.h"
+
+class CRequestPreview {
+public:
+    static constexpr const char* kMaskedPassword = "********";
+
+    // One line per field of the block, and where the request would go.
+    static std::string Text(const NetConfigBlock& block, const platform::CEndpoints& endpoints);
+};
