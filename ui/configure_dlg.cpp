@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 
 #include "discovery/wire_format.h"
+#include "platform/secret_memory.h"
 #include "ui/ip_address_edit.h"
 
 namespace {
@@ -111,10 +112,14 @@ void CConfigureDlg::OnOK() {
     if (m_ipAddress && m_editUserName && m_editPassword && m_ipNetmask && m_ipRouter) {
         const uint32_t ip = m_ipAddress->GetAddress();
         const std::string userName = ToSingleByte(m_editUserName->text());
-        const std::string password = ToSingleByte(m_editPassword->text());
+        // The password's own copies are wiped here; the field's text goes with clear() below.
+        QByteArray typed = m_editPassword->text().toLatin1();
+        std::string password(typed.constData(), static_cast<size_t>(typed.size()));
+        platform::CSecretMemory::Wipe(typed.data(), static_cast<size_t>(typed.size()));
         const uint32_t netmask = m_ipNetmask->GetAddress();
         const uint32_t router = m_ipRouter->GetAddress();
-        m_settings = CNetSettings(m_mac, ip, netmask, router, userName, password);
+        m_settings = CNetSettings(m_mac, ip, netmask, router, userName, std::move(password));
+        platform::CSecretMemory::Wipe(password);  // a short moved-from text keeps its bytes
         // The password lives on only in m_settings, for the caller's request.
         m_editPassword->clear();
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/save_file.h"
 #include "tests/transfer/transfer_test_support.h"
 
 namespace {
@@ -242,5 +243,34 @@ TEST_P(SaveTableTest, LogResultAndDisk) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, SaveTableTest, ::testing::ValuesIn(Rows()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// While a save replaces a file, its data sit in a new file that only the owner can read (the
+// configuration is not exposed to other users meanwhile); at Close it takes the old file's mode.
+TEST(SaveFileTest, ReplacementIsPrivateUntilItTakesTheOldFilesPlace) {
+    TempDir dir;
+    const std::string path = dir.File("device.cfg");
+    WriteBytes(path, {'o', 'l', 'd'});
+    fs::permissions(path, fs::perms(0644));
+    platform::CSaveFile save;
+    save.Open(path);
+    ASSERT_TRUE(save.Replaces());
+    save.Write("new", 3);
+    save.Flush();
+    std::vector<fs::path> others;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        if (entry.path().filename() != "device.cfg") others.push_back(entry.path());
+    }
+    ASSERT_EQ(others.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(lstat(others[0].c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    save.Close();
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_FALSE(fs::exists(others[0]));
+}
 
 }  // namespace
