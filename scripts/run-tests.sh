@@ -18,5 +18,12 @@ ctest --preset tsan -j "$jobs"
 cmake --preset core >/dev/null
 cmake --build --preset core -j "$jobs"
 ctest --preset core -j "$jobs"
+# The command line and the simulator link no Qt library.
+for program in build/core/cli/kandrel-cli build/core/devsim/kandrel-devsim; do
+    if ldd "$program" | grep -i 'libqt'; then
+        echo "$program links Qt" >&2
+        exit 1
+    fi
+done
 # A short smoke run of every fuzz target from its seed corpus.
 scripts/fuzz.sh 15
