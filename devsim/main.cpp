@@ -13,6 +13,7 @@
 #include "devsim/device_simulator.h"
 #include "devsim/sim_device_parser.h"
 #include "devsim/sim_protocol.h"
+#include "platform/socket_layer.h"
 #include "version/kandrel_version.h"
 
 namespace {
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The socket layer, as the tool starts it (Winsock 1.1 on Windows).
+    if (platform::CSocketLayer::Startup() != 1) {
+        std::cerr << "kandrel-devsim: cannot start the socket layer\n";
+        return 1;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::mutex outputMutex;
@@ -151,6 +157,7 @@ int main(int argc, char** argv) {
     CDeviceSimulator simulator(devices, options.bindAddress, options.port, print);
     if (!simulator.Start(&error)) {
         std::cerr << "kandrel-devsim: " << error << "\n";
+        platform::CSocketLayer::Cleanup();
         return 1;
     }
     print("devices " + std::to_string(devices.Size()));
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     simulator.Stop();
+    platform::CSocketLayer::Cleanup();
     print("stopped");
     return 0;
 }

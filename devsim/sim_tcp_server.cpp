@@ -1,10 +1,7 @@
 #include "devsim/sim_tcp_server.h"
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
-
-#include <sys/socket.h>
 
 #include "devsim/sim_protocol.h"
 #include "devsim/sim_tcp_connection.h"
@@ -30,17 +27,17 @@ void CSimTcpServer::SetEventSink(EventSink sink) { m_events = std::move(sink); }
 
 bool CSimTcpServer::Start(std::string* error) {
     m_listener = platform::CreateTcpSocket();
-    if (m_listener == platform::INVALID_SOCKET) {
-        *error = std::string("tcp socket failed: ") + std::strerror(errno);
+    if (m_listener == platform::kInvalidSocket) {
+        *error = "tcp socket failed: " + platform::LastSocketErrorText();
         return false;
     }
     platform::SetReuseAddress(m_listener, true);
     if (platform::BindIPv4(m_listener, platform::Ipv4Endpoint{m_bindAddress, m_port}) != 0 ||
-        ::listen(m_listener, 64) != 0) {
+        platform::Listen(m_listener, 64) != 0) {
         *error = "tcp bind to " + sim::AddressText(m_bindAddress) + ":" + std::to_string(m_port) +
-                 " failed: " + std::strerror(errno);
+                 " failed: " + platform::LastSocketErrorText();
         platform::CloseSocket(m_listener);
-        m_listener = platform::INVALID_SOCKET;
+        m_listener = platform::kInvalidSocket;
         return false;
     }
     m_boundPort = platform::LocalEndpoint(m_listener).port;
@@ -52,9 +49,9 @@ bool CSimTcpServer::Start(std::string* error) {
 void CSimTcpServer::Stop() {
     m_bStop = true;
     if (m_acceptThread.joinable()) m_acceptThread.join();
-    if (m_listener != platform::INVALID_SOCKET) {
+    if (m_listener != platform::kInvalidSocket) {
         platform::CloseSocket(m_listener);
-        m_listener = platform::INVALID_SOCKET;
+        m_listener = platform::kInvalidSocket;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -87,8 +84,8 @@ void CSimTcpServer::AcceptLoop() {
         ReapFinished(false);
         int ready = platform::WaitReadable(m_listener, 0, kAcceptSliceUs);
         if (ready <= 0) continue;
-        platform::SOCKET s = ::accept(m_listener, nullptr, nullptr);
-        if (s < 0) continue;
+        const platform::SOCKET s = platform::Accept(m_listener);
+        if (s == platform::kInvalidSocket) continue;
         auto connection = std::make_unique<Connection>();
         connection->socket = s;
         Connection* raw = connection.get();

@@ -33,7 +33,7 @@ public:
 
 private:
     struct Connection {
-        platform::SOCKET socket = platform::INVALID_SOCKET;
+        platform::SOCKET socket = platform::kInvalidSocket;
         std::thread thread;
         std::atomic<bool> done{false};
     };
@@ -47,7 +47,7 @@ private:
     uint16_t m_port;
     uint16_t m_boundPort = 0;
     EventSink m_events;
-    platform::SOCKET m_listener = platform::INVALID_SOCKET;
+    platform::SOCKET m_listener = platform::kInvalidSocket;
     std::atomic<bool> m_bStop{false};
     std::thread m_acceptThread;
     std::mutex m_mutex;

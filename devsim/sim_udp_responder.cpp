@@ -1,15 +1,7 @@
 #include "devsim/sim_udp_responder.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "devsim/sim_protocol.h"
 
@@ -17,16 +9,6 @@ namespace {
 
 constexpr auto kIdleWait = std::chrono::milliseconds(50);  // how soon Stop is noticed
 constexpr int kSendBufferBytes = 4 * 1024 * 1024;
-
-sockaddr_in ToSockaddr(uint32_t address, uint16_t port) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(address);
-    return addr;
-}
-
-std::string ErrnoText() { return std::generic_category().message(errno); }
 
 }  // namespace
 
@@ -37,24 +19,12 @@ CSimUdpResponder::CSimUdpResponder(CSimDeviceSet& devices, uint32_t bindAddress,
 CSimUdpResponder::~CSimUdpResponder() { Stop(); }
 
 bool CSimUdpResponder::Start(std::string* error) {
-    m_socket = socket(AF_INET, SOCK_DGRAM, 0);
-    if (m_socket < 0) {
-        *error = "cannot open a UDP socket: " + ErrnoText();
-        return false;
-    }
-    const int size = kSendBufferBytes;
-    setsockopt(m_socket, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);  // many replies at once
-    sockaddr_in local = ToSockaddr(m_bindAddress, m_port);
-    if (bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    if (!m_socket.Open(m_bindAddress, m_port, kSendBufferBytes)) {
         *error = "cannot bind UDP " + sim::AddressText(m_bindAddress) + ":" +
-                 std::to_string(m_port) + ": " + ErrnoText();
-        close(m_socket);
-        m_socket = -1;
+                 std::to_string(m_port) + ": " + platform::LastSocketErrorText();
         return false;
     }
-    socklen_t length = sizeof local;
-    getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length);
-    m_boundPort = ntohs(local.sin_port);
+    m_boundPort = m_socket.Port();
     m_bStop = false;
     m_thread = std::thread([this] { Run(); });
     return true;
@@ -63,8 +33,7 @@ bool CSimUdpResponder::Start(std::string* error) {
 void CSimUdpResponder::Stop() {
     m_bStop = true;
     if (m_thread.joinable()) m_thread.join();
-    if (m_socket >= 0) close(m_socket);
-    m_socket = -1;
+    m_socket.Close();
 }
 
 std::vector<std::vector<uint8_t>> CSimUdpResponder::Requests() const {
@@ -85,17 +54,13 @@ void CSimUdpResponder::Run() {
                 m_pending.begin()->first - Clock::now());
             wait = std::clamp(untilDue, std::chrono::milliseconds(0), wait);
         }
-        pollfd fd{m_socket, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(wait.count())) > 0) {
+        if (m_socket.WaitReadable(static_cast<int>(wait.count())) > 0) {
             // Take every queued request now, so replies are scheduled from their arrival.
             for (;;) {
-                sockaddr_in from{};
-                socklen_t fromLength = sizeof from;
-                const ssize_t got = recvfrom(m_socket, buffer, sizeof buffer, MSG_DONTWAIT,
-                                             reinterpret_cast<sockaddr*>(&from), &fromLength);
+                platform::Ipv4Endpoint from;
+                const int got = m_socket.ReceiveWaiting(buffer, sizeof buffer, &from);
                 if (got < 0) break;
-                Handle(buffer, static_cast<size_t>(got), ntohl(from.sin_addr.s_addr),
-                       ntohs(from.sin_port));
+                Handle(buffer, static_cast<size_t>(got), from.address, from.port);
             }
         }
         SendDue();
@@ -165,28 +130,10 @@ void CSimUdpResponder::SendDue() {
 }
 
 void CSimUdpResponder::Send(const Outgoing& datagram) {
-    sockaddr_in to = ToSockaddr(datagram.toAddress, datagram.toPort);
-    iovec iov{const_cast<uint8_t*>(datagram.data.data()), datagram.data.size()};
-    msghdr message{};
-    message.msg_name = &to;
-    message.msg_namelen = sizeof to;
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
-    // The device's own address as the source, so each device answers from its address even
-    // though all share one socket bound to the wildcard address.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    if (datagram.source != 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = IPPROTO_IP;
-        header->cmsg_type = IP_PKTINFO;
-        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_spec_dst.s_addr = htonl(datagram.source);
-        std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    }
-    if (sendmsg(m_socket, &message, 0) < 0) {
-        Report("send failed from " + sim::AddressText(datagram.source) + ": " + ErrnoText());
+    // The device's own address as the source, so each device answers from its address.
+    if (m_socket.SendFrom(datagram.data.data(), static_cast<int>(datagram.data.size()),
+                          datagram.source, {datagram.toAddress, datagram.toPort}) < 0) {
+        Report("send failed from " + sim::AddressText(datagram.source) + ": " +
+               platform::LastSocketErrorText());
     }
 }

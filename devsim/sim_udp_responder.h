@@ -1,5 +1,5 @@
 #pragma once
-// Answers discovery requests for every simulated device from one UDP socket: each device replies
+// Answers discovery requests for every simulated device on one UDP port: each device replies
 // from its own address (chosen per datagram), after its delay, as often as its knobs say; a
 // configure request is applied to the device set first. Runs on its own thread between Start and
 // Stop; every event is reported as one line through the hook.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "devsim/sim_device_set.h"
+#include "platform/multi_address_udp_socket.h"
 
 class CSimUdpResponder {
 public:
@@ -52,7 +53,7 @@ private:
     uint16_t m_port;
     uint16_t m_boundPort = 0;
     EventHook m_events;
-    int m_socket = -1;
+    platform::CMultiAddressUdpSocket m_socket;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     std::multimap<Clock::time_point, Outgoing> m_pending;  // only the thread touches it

@@ -1,10 +1,8 @@
 #include "discovery/discovery_scan.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 
 #include "discovery/device_info.h"
 #include "discovery/reply_collector.h"
@@ -30,7 +28,7 @@ constexpr size_t kWaitingRepliesMax = 64 * 1024;
 // The socket of the running scan, so that Abort can wake its wait, and the last failure.
 struct ActiveScan {
     std::mutex mutex;
-    platform::SOCKET socket = platform::INVALID_SOCKET;
+    platform::SOCKET socket = platform::kInvalidSocket;
     CReplyReader* reader = nullptr;  // while it runs
     bool aborted = false;
     std::string lastFailure;
@@ -55,8 +53,8 @@ void SetFailure(std::string text) {
     Active().lastFailure = std::move(text);
 }
 
-std::string ErrnoText(const std::string& what) {
-    return what + ": " + std::generic_category().message(errno);
+std::string FailureText(const std::string& what) {
+    return what + ": " + platform::LastSocketErrorText();
 }
 
 // Makes the socket reachable for Abort; false when the scan was aborted already.
@@ -69,7 +67,7 @@ bool Register(platform::SOCKET s) {
 
 void Unregister() {
     std::lock_guard lock(Active().mutex);
-    Active().socket = platform::INVALID_SOCKET;
+    Active().socket = platform::kInvalidSocket;
 }
 
 void WriteStdout(const char* line) {
@@ -107,7 +105,7 @@ std::string LimitText(CReplyCollector::End end) {
 void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
               const platform::CEndpoints& endpoints) {
     if (platform::BindIPv4(s, {0, endpoints.localPort}) != 0) {
-        SetFailure(ErrnoText("cannot bind UDP port " + std::to_string(endpoints.localPort)));
+        SetFailure(FailureText("cannot bind UDP port " + std::to_string(endpoints.localPort)));
         return;
     }
     platform::SetBroadcast(s, true);  // result not examined: the send reports what matters
@@ -122,8 +120,8 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         return;
     }
     if (platform::SendTo(s, request, static_cast<int>(REQUEST_SIZE),
-                         {endpoints.broadcast, endpoints.devicePort}) == platform::SOCKET_ERROR) {
-        SetFailure(ErrnoText("cannot send the request"));
+                         {endpoints.broadcast, endpoints.devicePort}) == platform::kSocketError) {
+        SetFailure(FailureText("cannot send the request"));
     } else {
         CReplyCollector collector(reader, list);
         const std::string limit = LimitText(collector.Run());
@@ -203,7 +201,7 @@ void CDiscoveryScan::Abort() {
     Active().aborted = true;
     if (Active().reader != nullptr) {
         Active().reader->RequestStop();  // shuts the socket down and ends the reading
-    } else if (Active().socket != platform::INVALID_SOCKET) {
+    } else if (Active().socket != platform::kInvalidSocket) {
         platform::ShutdownSocket(Active().socket);
     }
 }
@@ -228,15 +226,15 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
     platform::CSecretMemory::Wipe(&params->m_block, sizeof params->m_block);
     const platform::CEndpoints endpoints = platform::g_endpoints;
 
-    platform::SOCKET s = platform::INVALID_SOCKET;
+    platform::SOCKET s = platform::kInvalidSocket;
     if (list->Clear()) {
         uint8_t request[REQUEST_SIZE];
         BuildRequest(hasBlock ? &block : nullptr, request);
         platform::CSecretMemory::Wipe(&block, sizeof block);
         s = platform::CreateUdpSocket();
-        if (s == platform::INVALID_SOCKET) {
+        if (s == platform::kInvalidSocket) {
             WriteStdout("socket failed!\n");
-            SetFailure(ErrnoText("cannot open a UDP socket"));
+            SetFailure(FailureText("cannot open a UDP socket"));
         } else {
             platform::SetReceiveBufferSize(s, kReceiveBufferBytes);
             if (Register(s)) Exchange(s, *list, request, endpoints);
@@ -244,7 +242,7 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
         platform::CSecretMemory::Wipe(request, sizeof request);
     }
     passwordHold.reset();
-    if (s != platform::INVALID_SOCKET) {
+    if (s != platform::kInvalidSocket) {
         Unregister();
         platform::CloseSocket(s);
     }

@@ -14,7 +14,7 @@ bool CReplyCollector::Collect(const CReplyReader::Block& block,
     const size_t recordsMax = CScanLimits::RecordsMax();
     for (int i = 0; i < block.count; ++i) {
         const platform::ReceivedDatagram& datagram = block.received[i];
-        if (datagram.length == platform::SOCKET_ERROR) continue;  // also an over-long one
+        if (datagram.length == platform::kSocketError) continue;  // also an over-long one
         const auto length = static_cast<size_t>(datagram.length);
         if (!IsReply(block.Datagram(i), length)) continue;
         if (m_handedOver + batch->size() >= recordsMax) return false;

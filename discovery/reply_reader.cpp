@@ -102,7 +102,7 @@ void CReplyReader::Recycle(std::unique_ptr<Block> block) {
 
 void CReplyReader::RequestStop() {
     std::lock_guard lock(m_mutex);
-    if (!m_bStop && !m_bEnded && m_socket != platform::INVALID_SOCKET) {
+    if (!m_bStop && !m_bEnded && m_socket != platform::kInvalidSocket) {
         platform::ShutdownSocket(m_socket);
     }
     m_bStop = true;

@@ -55,7 +55,7 @@ private:
     bool StopRequested();
 
     const size_t m_capacityBlocks;
-    platform::SOCKET m_socket = platform::INVALID_SOCKET;
+    platform::SOCKET m_socket = platform::kInvalidSocket;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_changed;

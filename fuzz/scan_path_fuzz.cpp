@@ -49,8 +49,8 @@ private:
 };
 
 struct Sockets {
-    platform::SOCKET receiver = platform::INVALID_SOCKET;
-    platform::SOCKET sender = platform::INVALID_SOCKET;
+    platform::SOCKET receiver = platform::kInvalidSocket;
+    platform::SOCKET sender = platform::kInvalidSocket;
     platform::Ipv4Endpoint to;
 };
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const Sockets& sockets = LoopbackSockets();
-    if (sockets.receiver == platform::INVALID_SOCKET || sockets.to.port == 0) return 0;
+    if (sockets.receiver == platform::kInvalidSocket || sockets.to.port == 0) return 0;
 
     CReplyReader reader(64);  // one block: the rest waits in the socket, as in a busy scan
     if (!reader.Start(sockets.receiver)) return 0;

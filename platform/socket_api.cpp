@@ -3,14 +3,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #ifdef _WIN32
 #include <winsock2.h>
+// After winsock2.h, which they need:
+#include <mswsock.h>
+#include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #endif
 
@@ -18,6 +23,24 @@
 
 namespace platform {
 namespace {
+
+#ifdef _WIN32
+using IoLength = int;  // Winsock counts bytes in int
+using IoResult = int;
+#else
+using IoLength = size_t;
+using IoResult = ssize_t;
+#endif
+
+// True when the last call was only interrupted by a signal and is worth repeating. Winsock has no
+// signals and never sets errno, so a stale errno must not be read there.
+bool Interrupted() {
+#ifdef _WIN32
+    return false;
+#else
+    return errno == EINTR;
+#endif
+}
 
 sockaddr_in ToSockaddr(const Ipv4Endpoint& endpoint) {
     sockaddr_in addr{};
@@ -32,9 +55,9 @@ Ipv4Endpoint FromSockaddr(const sockaddr_in& addr) {
 }
 
 int WaitFor(SOCKET s, bool forWrite, long seconds, long microseconds) {
-    if (s == INVALID_SOCKET) return SOCKET_ERROR;
+    if (s == kInvalidSocket) return kSocketError;
 #ifndef _WIN32
-    if (s >= FD_SETSIZE) return SOCKET_ERROR;
+    if (s >= FD_SETSIZE) return kSocketError;
 #endif
     fd_set set;
     FD_ZERO(&set);
@@ -46,32 +69,38 @@ int WaitFor(SOCKET s, bool forWrite, long seconds, long microseconds) {
     do {
         result = select(static_cast<int>(s) + 1, forWrite ? nullptr : &set,
                         forWrite ? &set : nullptr, nullptr, &tv);
-#ifndef _WIN32
-    } while (result < 0 && errno == EINTR);
-#else
-    } while (false);
-#endif
-    return result < 0 ? SOCKET_ERROR : result;
+    } while (result < 0 && Interrupted());
+    return result < 0 ? kSocketError : result;
 }
 
 }  // namespace
 
 SOCKET CreateTcpSocket() {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    return s < 0 ? INVALID_SOCKET : s;
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    return s == kInvalidSocket ? kInvalidSocket : s;
 }
 
 SOCKET CreateUdpSocket() {
-    SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
-    return s < 0 ? INVALID_SOCKET : s;
+    const SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
+#ifdef _WIN32
+    if (s != kInvalidSocket) {
+        // Windows reports an ICMP "port unreachable" for an earlier datagram as a failed receive
+        // on this socket; a datagram socket here only ever wants datagrams.
+        BOOL report = FALSE;
+        DWORD returned = 0;
+        WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr,
+                 nullptr);
+    }
+#endif
+    return s;
 }
 
 int CloseSocket(SOCKET s) {
-    if (s == INVALID_SOCKET) return SOCKET_ERROR;
+    if (s == kInvalidSocket) return kSocketError;
 #ifdef _WIN32
-    return closesocket(s) == 0 ? 0 : SOCKET_ERROR;
+    return closesocket(s) == 0 ? 0 : kSocketError;
 #else
-    return close(s) == 0 ? 0 : SOCKET_ERROR;
+    return close(s) == 0 ? 0 : kSocketError;
 #endif
 }
 
@@ -80,13 +109,13 @@ int ConnectIPv4(SOCKET s, const Ipv4Endpoint& to) {
     int result = 0;
     do {
         result = connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-    } while (result < 0 && errno == EINTR);
-    return result == 0 ? 0 : SOCKET_ERROR;
+    } while (result < 0 && Interrupted());
+    return result == 0 ? 0 : kSocketError;
 }
 
 int BindIPv4(SOCKET s, const Ipv4Endpoint& local) {
     sockaddr_in addr = ToSockaddr(local);
-    return bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ? 0 : SOCKET_ERROR;
+    return bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ? 0 : kSocketError;
 }
 
 int SetBroadcast(SOCKET s, bool enable) {
@@ -94,7 +123,7 @@ int SetBroadcast(SOCKET s, bool enable) {
     return setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&value),
                       sizeof value) == 0
                ? 0
-               : SOCKET_ERROR;
+               : kSocketError;
 }
 
 int SetReuseAddress(SOCKET s, bool enable) {
@@ -102,35 +131,47 @@ int SetReuseAddress(SOCKET s, bool enable) {
     return setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&value),
                       sizeof value) == 0
                ? 0
-               : SOCKET_ERROR;
+               : kSocketError;
 }
 
 int SetReceiveBufferSize(SOCKET s, int bytes) {
     return setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes),
                       sizeof bytes) == 0
                ? 0
-               : SOCKET_ERROR;
+               : kSocketError;
 }
 
 int SetSendBufferSize(SOCKET s, int bytes) {
     return setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bytes),
                       sizeof bytes) == 0
                ? 0
-               : SOCKET_ERROR;
+               : kSocketError;
+}
+
+int Listen(SOCKET s, int backlog) { return listen(s, backlog) == 0 ? 0 : kSocketError; }
+
+SOCKET Accept(SOCKET s) {
+    SOCKET accepted = kInvalidSocket;
+    do {
+        accepted = accept(s, nullptr, nullptr);
+    } while (accepted == kInvalidSocket && Interrupted());
+    return accepted;
 }
 
 int SetSendTimeout(SOCKET s, long seconds, long microseconds) {
 #ifdef _WIN32
+    // Milliseconds, rounded up so that a small bound never turns into "no bound" (0).
     const DWORD ms = static_cast<DWORD>(seconds * 1000 + (microseconds + 999) / 1000);
-    const int result =
-        setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+    return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms) ==
+                   0
+               ? 0
+               : kSocketError;
 #else
     timeval tv{};
     tv.tv_sec = seconds;
-    tv.tv_usec = microseconds;
-    const int result = setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    tv.tv_usec = static_cast<decltype(tv.tv_usec)>(microseconds);
+    return setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) == 0 ? 0 : kSocketError;
 #endif
-    return result == 0 ? 0 : SOCKET_ERROR;
 }
 
 Ipv4Endpoint LocalEndpoint(SOCKET s) {
@@ -142,9 +183,9 @@ Ipv4Endpoint LocalEndpoint(SOCKET s) {
 
 int ShutdownSocket(SOCKET s) {
 #ifdef _WIN32
-    return shutdown(s, SD_BOTH) == 0 ? 0 : SOCKET_ERROR;
+    return shutdown(s, SD_BOTH) == 0 ? 0 : kSocketError;
 #else
-    return shutdown(s, SHUT_RDWR) == 0 ? 0 : SOCKET_ERROR;
+    return shutdown(s, SHUT_RDWR) == 0 ? 0 : kSocketError;
 #endif
 }
 
@@ -162,26 +203,26 @@ int SendSome(SOCKET s, const void* data, int length) {
 #else
     int flags = MSG_NOSIGNAL;  // a closed peer gives an error, never a signal
 #endif
-    ssize_t sent = 0;
+    IoResult sent = 0;
     do {
-        sent = send(s, static_cast<const char*>(data), static_cast<size_t>(length), flags);
-    } while (sent < 0 && errno == EINTR);
-    return sent < 0 ? SOCKET_ERROR : static_cast<int>(sent);
+        sent = send(s, static_cast<const char*>(data), static_cast<IoLength>(length), flags);
+    } while (sent < 0 && Interrupted());
+    return sent < 0 ? kSocketError : static_cast<int>(sent);
 }
 
 int ReceiveSome(SOCKET s, void* buffer, int length) {
-    ssize_t got = 0;
+    IoResult got = 0;
     do {
-        got = recv(s, static_cast<char*>(buffer), static_cast<size_t>(length), 0);
-    } while (got < 0 && errno == EINTR);
-    return got < 0 ? SOCKET_ERROR : static_cast<int>(got);
+        got = recv(s, static_cast<char*>(buffer), static_cast<IoLength>(length), 0);
+    } while (got < 0 && Interrupted());
+    return got < 0 ? kSocketError : static_cast<int>(got);
 }
 
 int SendTo(SOCKET s, const void* data, int length, const Ipv4Endpoint& to) {
     sockaddr_in addr = ToSockaddr(to);
-    ssize_t sent = sendto(s, static_cast<const char*>(data), static_cast<size_t>(length), 0,
-                          reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-    return sent < 0 ? SOCKET_ERROR : static_cast<int>(sent);
+    IoResult sent = sendto(s, static_cast<const char*>(data), static_cast<IoLength>(length), 0,
+                           reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    return sent < 0 ? kSocketError : static_cast<int>(sent);
 }
 
 int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from) {
@@ -190,7 +231,7 @@ int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from) {
 #ifdef _WIN32
     int got = recvfrom(s, static_cast<char*>(buffer), length, 0, reinterpret_cast<sockaddr*>(&addr),
                        &addrLength);
-    if (got == SOCKET_ERROR) return SOCKET_ERROR;  // WSAEMSGSIZE for an over-long datagram
+    if (got == kSocketError) return kSocketError;  // WSAEMSGSIZE for an over-long datagram
 #else
     // MSG_TRUNC makes recvfrom report the datagram's real length, so truncation can be seen.
     ssize_t got = 0;
@@ -198,14 +239,14 @@ int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from) {
         got = recvfrom(s, buffer, static_cast<size_t>(length), MSG_TRUNC,
                        reinterpret_cast<sockaddr*>(&addr), &addrLength);
     } while (got < 0 && errno == EINTR);
-    if (got < 0 || got > length) return SOCKET_ERROR;
+    if (got < 0 || got > length) return kSocketError;
 #endif
     if (from != nullptr) *from = FromSockaddr(addr);
     return static_cast<int>(got);
 }
 
 int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedDatagram* out) {
-    if (buffers == nullptr || out == nullptr || size <= 0 || count <= 0) return SOCKET_ERROR;
+    if (buffers == nullptr || out == nullptr || size <= 0 || count <= 0) return kSocketError;
 #ifdef __linux__
     constexpr int kMaxBatch = 64;
     mmsghdr messages[kMaxBatch];
@@ -230,13 +271,13 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-            return taken > 0 ? taken : SOCKET_ERROR;
+            return taken > 0 ? taken : kSocketError;
         }
         for (int i = 0; i < got; ++i) {
             ReceivedDatagram& datagram = out[taken + i];
             // A truncated datagram reports MSG_TRUNC; it counts as a failed receive.
             const bool whole = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) == 0;
-            datagram.length = whole ? static_cast<int>(messages[i].msg_len) : SOCKET_ERROR;
+            datagram.length = whole ? static_cast<int>(messages[i].msg_len) : kSocketError;
             datagram.from = FromSockaddr(senders[i]);
         }
         taken += got;
@@ -253,6 +294,24 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
         ++taken;
     }
     return taken;
+#endif
+}
+
+std::string LastSocketErrorText() {
+#ifdef _WIN32
+    const int error = WSAGetLastError();
+    char text[256] = {};
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+    std::string message(text, length);
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+        message.pop_back();
+    }
+    return message.empty() ? "socket error " + std::to_string(error) : message;
+#else
+    return std::generic_category().message(errno);
 #endif
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 // Thin, portable wrappers over the operating system's socket calls. Addresses and ports are in
 // host order here; the wrappers convert them to network order where the system expects it.
-// Results follow the socket API: SOCKET_ERROR (-1) on failure.
+// Results follow the socket API: kSocketError (-1) on failure. The constants have names of their
+// own so that they never meet Winsock's INVALID_SOCKET and SOCKET_ERROR macros.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
 #ifdef _WIN32
-using SOCKET = std::uintptr_t;
-inline constexpr SOCKET INVALID_SOCKET = ~SOCKET{0};
+using SOCKET = std::uintptr_t;  // Winsock's SOCKET: unsigned, all bits set for none
+inline constexpr SOCKET kInvalidSocket = ~SOCKET{0};
 #else
 using SOCKET = int;
-inline constexpr SOCKET INVALID_SOCKET = -1;
+inline constexpr SOCKET kInvalidSocket = -1;
 #endif
-inline constexpr int SOCKET_ERROR = -1;
+inline constexpr int kSocketError = -1;
 
 // An IPv4 address and port, both in host order.
 struct Ipv4Endpoint {
@@ -24,7 +26,7 @@ struct Ipv4Endpoint {
 
 SOCKET CreateTcpSocket();
 SOCKET CreateUdpSocket();
-// 0 on success, SOCKET_ERROR otherwise.
+// 0 on success, kSocketError otherwise.
 int CloseSocket(SOCKET s);
 int ConnectIPv4(SOCKET s, const Ipv4Endpoint& to);
 int BindIPv4(SOCKET s, const Ipv4Endpoint& local);
@@ -37,10 +39,13 @@ int SetSendBufferSize(SOCKET s, int bytes);
 int SetSendTimeout(SOCKET s, long seconds, long microseconds);
 // The locally bound endpoint, or nothing (port 0) on failure.
 Ipv4Endpoint LocalEndpoint(SOCKET s);
+int Listen(SOCKET s, int backlog);
+// The next waiting connection, or kInvalidSocket.
+SOCKET Accept(SOCKET s);
 // Wakes every blocked wait on the socket (both directions shut down); used to end a worker early.
 int ShutdownSocket(SOCKET s);
 
-// select() on one socket: >0 ready, 0 time-out, SOCKET_ERROR on failure.
+// select() on one socket: >0 ready, 0 time-out, kSocketError on failure.
 int WaitReadable(SOCKET s, long seconds, long microseconds);
 int WaitWritable(SOCKET s, long seconds, long microseconds);
 
@@ -50,20 +55,24 @@ int ReceiveSome(SOCKET s, void* buffer, int length);
 
 int SendTo(SOCKET s, const void* data, int length, const Ipv4Endpoint& to);
 // Receives one datagram. A datagram that does not fit the buffer whole counts as a failed
-// receive (SOCKET_ERROR), as it does on Windows.
+// receive (kSocketError), as it does on Windows.
 int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from);
 
-// One datagram taken by ReceiveWaiting: its length (SOCKET_ERROR when it did not fit its buffer
+// One datagram taken by ReceiveWaiting: its length (kSocketError when it did not fit its buffer
 // whole) and its sender.
 struct ReceivedDatagram {
-    int length = SOCKET_ERROR;
+    int length = kSocketError;
     Ipv4Endpoint from;
 };
 // Takes up to `count` datagrams that are already waiting, without blocking, into `count`
 // consecutive buffers of `size` bytes each (datagram i at buffers + i * size). Returns how many
-// were taken (0 when none waits), SOCKET_ERROR on failure. Several datagrams per system call
+// were taken (0 when none waits), kSocketError on failure. Several datagrams per system call
 // where the system offers it, so a burst is read faster than it arrives.
 int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedDatagram* out);
+
+// The text of the calling thread's last socket failure (Winsock keeps its own error number, the
+// POSIX calls set errno), e.g. "Connection refused".
+std::string LastSocketErrorText();
 
 // Parses a dotted IPv4 address ("192.168.1.20") into host order; false for anything else.
 bool ParseIPv4(const char* text, uint32_t* address);

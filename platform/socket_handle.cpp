@@ -14,12 +14,12 @@ CSocketHandle::~CSocketHandle() { Close(); }
 
 SOCKET CSocketHandle::Release() {
     SOCKET s = m_socket;
-    m_socket = INVALID_SOCKET;
+    m_socket = kInvalidSocket;
     return s;
 }
 
 int CSocketHandle::Close() {
-    if (m_socket == INVALID_SOCKET) return SOCKET_ERROR;
+    if (m_socket == kInvalidSocket) return kSocketError;
     return CloseSocket(Release());
 }
 

@@ -15,13 +15,13 @@ public:
     virtual ~CSocketHandle();
 
     SOCKET Get() const { return m_socket; }
-    bool IsValid() const { return m_socket != INVALID_SOCKET; }
+    bool IsValid() const { return m_socket != kInvalidSocket; }
     SOCKET Release();
-    // Closes the socket now; 0 on success, SOCKET_ERROR otherwise (also when there is none).
+    // Closes the socket now; 0 on success, kSocketError otherwise (also when there is none).
     int Close();
 
 private:
-    SOCKET m_socket = INVALID_SOCKET;
+    SOCKET m_socket = kInvalidSocket;
 };
 
 }  // namespace platform

@@ -37,7 +37,7 @@ int32_t CPayloadReceiver::Receive(uint8_t* buffer, int32_t length) {
         if (ready < 0) return Finish(End::Failed, 0);
         const int count = platform::ReceiveSome(m_socket, buffer + got, length - got);
         if (count == 0) return Finish(End::Closed, got);
-        if (count == platform::SOCKET_ERROR) return Finish(End::Failed, 0);
+        if (count == platform::kSocketError) return Finish(End::Failed, 0);
         got += count;
         m_received += count;
     }

@@ -40,14 +40,14 @@ int CSockSession::Cleanup() {
 
 int CSockSession::CreateSocket(platform::SOCKET* s) {
     platform::SOCKET created = platform::CreateTcpSocket();
-    if (created != platform::INVALID_SOCKET && !CActiveSockets::Add(created)) {
+    if (created != platform::kInvalidSocket && !CActiveSockets::Add(created)) {
         // The process is exiting: no new transfer starts.
         platform::CloseSocket(created);
-        created = platform::INVALID_SOCKET;
+        created = platform::kInvalidSocket;
     }
     *s = created;
-    if (created == platform::INVALID_SOCKET) m_pLog->NoteFailure("no socket could be created");
-    return created != platform::INVALID_SOCKET ? 1 : 0;
+    if (created == platform::kInvalidSocket) m_pLog->NoteFailure("no socket could be created");
+    return created != platform::kInvalidSocket ? 1 : 0;
 }
 
 int CSockSession::CloseSocket(platform::SOCKET s) {
@@ -92,7 +92,7 @@ int32_t CSockSession::ReceiveData(platform::SOCKET s, void* buffer, int32_t leng
     ReceiveEnd ignored = ReceiveEnd::Complete;
     ReceiveEnd& how = end != nullptr ? *end : ignored;
     how = ReceiveEnd::Failed;
-    if (s == platform::INVALID_SOCKET) return -1;
+    if (s == platform::kInvalidSocket) return -1;
     auto* bytes = static_cast<char*>(buffer);
     int32_t got = 0;
     while (got < length) {
@@ -109,7 +109,7 @@ int32_t CSockSession::ReceiveData(platform::SOCKET s, void* buffer, int32_t leng
             m_pLog->NoteFailure("connection closed after " + std::to_string(got) + " bytes");
             return got;
         }
-        if (count == platform::SOCKET_ERROR) {
+        if (count == platform::kSocketError) {
             m_pLog->NoteFailure("the connection failed after " + std::to_string(got) + " bytes");
             return 0;
         }

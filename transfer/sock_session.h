@@ -18,7 +18,7 @@ public:
 
     int Startup();
     int Cleanup();
-    // Writes the new socket (or INVALID_SOCKET) into `s`; 1 when there is a socket.
+    // Writes the new socket (or kInvalidSocket) into `s`; 1 when there is a socket.
     int CreateSocket(platform::SOCKET* s);
     int CloseSocket(platform::SOCKET s);
     // Logs "Connecting to  a.b.c.d", then "Connected!" or "ERROR: Connection failed!".
@@ -26,7 +26,7 @@ public:
     // Bytes sent, 0 to length; stops at the first time-out or error.
     int32_t SendData(platform::SOCKET s, const void* data, int32_t length, int32_t seconds);
     // length when complete; the count so far when the peer closed; 0 on a time-out or a receive
-    // error; -1 for INVALID_SOCKET or a failed wait.
+    // error; -1 for kInvalidSocket or a failed wait.
     int32_t ReceiveData(platform::SOCKET s, void* buffer, int32_t length, int32_t seconds,
                         ReceiveEnd* end = nullptr);
 

@@ -34,7 +34,7 @@ int RunDownload(const CDeviceInfo& device, const std::string& path, int32_t mode
 int UploadToDevice(uint32_t address, const uint8_t* data, int32_t length, int32_t mode,
                    CTransferLog& log, int* exchangeResult) {
     if (exchangeResult != nullptr) *exchangeResult = 0;
-    platform::SOCKET s = platform::INVALID_SOCKET;
+    platform::SOCKET s = platform::kInvalidSocket;
     CSockSession session(&log);
     if (session.Startup() == 0) return 0;
     if (session.CreateSocket(&s) == 1) {
@@ -56,7 +56,7 @@ int UploadToDevice(uint32_t address, const uint8_t* data, int32_t length, int32_
 
 int DownloadFromDevice(uint32_t address, ConfigBytes* data, int32_t* length, int32_t mode,
                        CTransferLog& log) {
-    platform::SOCKET s = platform::INVALID_SOCKET;
+    platform::SOCKET s = platform::kInvalidSocket;
     CSockSession session(&log);
     if (session.Startup() == 0) return 0;
     if (session.CreateSocket(&s) == 1) {

@@ -1,143 +1,131 @@
 #include "tests/cli/child_process.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-pid_t Spawn(const std::vector<std::string>& argv, int in, int out, int err) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits for the child until the deadline, then kills it; its exit status or -1.
-int Reap(pid_t pid, Clock::time_point deadline) {
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        usleep(10000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+constexpr auto kStopGrace = std::chrono::seconds(5);
 
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
-                         std::chrono::seconds timeout) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
-    const pid_t pid = Spawn(argv, in[0], out[1], err[1]);
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    // Small inputs fit the pipe, so writing before reading cannot block.
-    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
-        // the child may have ended already; its status tells
-    }
-    close(in[1]);
+                         std::chrono::seconds timeout, const ProcessSetup& setup) {
+    CChildProcess child;
     ProcessResult result;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0 && Clock::now() < deadline) {
-        if (poll(fds, 2, 100) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char chunk[4096];
-            const ssize_t got = read(fds[i].fd, chunk, sizeof chunk);
-            if (got <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-                continue;
-            }
-            (i == 0 ? result.out : result.err).append(chunk, static_cast<size_t>(got));
-        }
-    }
-    for (pollfd& fd : fds) {
-        if (fd.fd >= 0) close(fd.fd);
-    }
-    result.exitCode = pid > 0 ? Reap(pid, deadline) : -1;
+    if (!child.Start(argv, input, setup)) return result;
+    const std::optional<int> code = child.Wait(timeout);
+    if (!code) child.Stop();
+    result.exitCode = code.value_or(-1);
+    result.out = child.Output();
+    result.err = child.Errors();
     return result;
 }
 
 CChildProcess::~CChildProcess() { Stop(); }
 
-bool CChildProcess::Start(const std::vector<std::string>& argv) {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    const int devNull = open("/dev/null", O_RDONLY);
-    m_pid = Spawn(argv, devNull, out[1], STDERR_FILENO);
-    close(devNull);
-    close(out[1]);
-    m_out = out[0];
-    return m_pid > 0;
+bool CChildProcess::Start(const std::vector<std::string>& argv, const std::string& input,
+                          const ProcessSetup& setup) {
+    if (!m_spawn.Start(argv, setup)) return false;
+    m_outputs->open = 2;
+    // Each reader owns its pipe end from here on and closes it when the output ends.
+    m_readers.emplace_back(Collect, m_outputs, std::exchange(m_spawn.out, kNoPipe), false);
+    m_readers.emplace_back(Collect, m_outputs, std::exchange(m_spawn.err, kNoPipe), true);
+    // Small inputs fit the pipe; a child that ended early leaves the rest unwritten.
+    if (!input.empty()) CProcessSpawn::WriteAll(m_spawn.in, input);
+    CProcessSpawn::ClosePipe(&m_spawn.in);
+    return true;
 }
 
-void CChildProcess::Drain(int timeoutMs) {
-    if (m_out < 0) return;
-    pollfd fd{m_out, POLLIN, 0};
-    if (poll(&fd, 1, timeoutMs) <= 0) return;
+void CChildProcess::Collect(std::shared_ptr<Outputs> outputs, ProcessPipe pipe, bool isErr) {
     char chunk[4096];
-    const ssize_t got = read(m_out, chunk, sizeof chunk);
-    if (got <= 0) {
-        close(m_out);
-        m_out = -1;
-        return;
+    for (;;) {
+        const long got = CProcessSpawn::Read(pipe, chunk, sizeof chunk);
+        if (got <= 0) CProcessSpawn::ClosePipe(&pipe);
+        std::lock_guard lock(outputs->mutex);
+        if (got <= 0) {
+            --outputs->open;
+            outputs->changed.notify_all();
+            return;
+        }
+        std::string& into = isErr ? outputs->err : outputs->out;
+        size_t at = into.size();
+        into.append(chunk, static_cast<size_t>(got));
+        // Windows programs end their text lines with "\r\n"; the tests read "\n".
+        if (CProcessSpawn::TextEndsLinesWithCr()) {
+            at = at > 0 ? at - 1 : 0;
+            while ((at = into.find("\r\n", at)) != std::string::npos) into.erase(at, 1);
+        }
+        outputs->changed.notify_all();
     }
-    m_buffer.append(chunk, static_cast<size_t>(got));
 }
 
 std::optional<std::string> CChildProcess::WaitForLine(const std::string& prefix,
                                                       std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
+    std::unique_lock lock(m_outputs->mutex);
     for (;;) {
+        const std::string& out = m_outputs->out;
         size_t end = 0;
-        while ((end = m_buffer.find('\n', m_scanned)) != std::string::npos) {
-            const std::string line = m_buffer.substr(m_scanned, end - m_scanned);
+        while ((end = out.find('\n', m_scanned)) != std::string::npos) {
+            const std::string line = out.substr(m_scanned, end - m_scanned);
             m_scanned = end + 1;
             if (line.rfind(prefix, 0) == 0) return line;
         }
-        if (Clock::now() >= deadline || m_out < 0) return std::nullopt;
-        Drain(50);
+        if (m_outputs->open == 0) return std::nullopt;  // nothing more will come
+        if (m_outputs->changed.wait_until(lock, deadline) == std::cv_status::timeout) {
+            return std::nullopt;
+        }
     }
 }
 
-std::string CChildProcess::Output() {
-    for (size_t before = 0; m_out >= 0 && before != m_buffer.size();) {
-        before = m_buffer.size();
-        Drain(0);
-    }
-    return m_buffer;
+std::string CChildProcess::Output() const {
+    std::lock_guard lock(m_outputs->mutex);
+    return m_outputs->out;
 }
+
+std::string CChildProcess::Errors() const {
+    std::lock_guard lock(m_outputs->mutex);
+    return m_outputs->err;
+}
+
+std::optional<int> CChildProcess::Wait(std::chrono::milliseconds timeout) {
+    const Clock::time_point started = Clock::now();
+    const std::optional<int> code = m_spawn.WaitExit(timeout);
+    if (!code) return std::nullopt;
+    EndReaders(
+        std::chrono::duration_cast<std::chrono::milliseconds>(timeout - (Clock::now() - started)));
+    return code;
+}
+
+void CChildProcess::EndReaders(std::chrono::milliseconds timeout) {
+    bool closed = false;
+    {
+        std::unique_lock lock(m_outputs->mutex);
+        closed = m_outputs->changed.wait_for(lock, std::max(timeout, std::chrono::milliseconds(0)),
+                                             [this] { return m_outputs->open == 0; });
+    }
+    for (std::thread& reader : m_readers) {
+        // A reader blocked on an output that another process still holds is left to end alone.
+        if (closed) {
+            reader.join();
+        } else {
+            reader.detach();
+        }
+    }
+    m_readers.clear();
+}
+
+void CChildProcess::Kill() { m_spawn.Kill(); }
 
 void CChildProcess::Stop() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        Reap(m_pid, Clock::now() + std::chrono::seconds(5));
-        m_pid = -1;
+    if (m_spawn.Running()) {
+        m_spawn.Terminate();
+        if (!m_spawn.WaitExit(kStopGrace)) {
+            m_spawn.Kill();
+            m_spawn.WaitExit(kStopGrace);
+        }
     }
-    if (m_out >= 0) close(m_out);
-    m_out = -1;
+    if (!m_readers.empty()) EndReaders(kStopGrace);
 }

@@ -6,6 +6,7 @@
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
 #include "tests/cli/child_process.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
 };
 
 TEST_F(CliBlackBoxTest, ScanJsonIsValidWithEveryKey) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     const ProcessResult result = Cli({"scan", "--format", "json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto json = nlohmann::json::parse(result.out);
@@ -79,6 +81,7 @@ TEST_F(CliBlackBoxTest, HeldLocalPortExitsOneWithTheReason) {
 }
 
 TEST_F(CliBlackBoxTest, ConfigureReadsThePasswordFromStandardInput) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     const ProcessResult result =
         Cli({"configure", "02:00:00:00:00:02", "--ip", "127.0.0.22", "--netmask", "255.0.0.0",
              "--gateway", "127.0.0.1", "--force"},

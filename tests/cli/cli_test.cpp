@@ -12,6 +12,7 @@
 #include "discovery/address_text.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
 }
 
 TEST_F(CliTest, ScanPrintsTheListAsTableAndCsv) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(2, "127.0.0.20"), LoopbackDevice(1, "127.0.0.3")});
     CommandRun run = Scan(With(Endpoints(), {"--format", "csv"}));
     EXPECT_EQ(run.status, 0) << run.err;
@@ -187,6 +189,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLine) {
 }
 
 TEST_F(CliTest, ConfigureMovesTheDeviceWithTheRightPassword) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
     // Loopback addresses fail the settings check: --force sends them all the same.
     const std::vector<std::string> args = {"02:00:00:00:00:01", "--ip",      "127.0.0.90",

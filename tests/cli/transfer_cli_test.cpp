@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/transfer/transfer_test_support.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
         StartSim(R"([
             {"mac":"02:00:00:00:0A:01","ip":"127.0.3.1","version":"V3.0",
              "transfer":{"store_dir":")" +
-                 dir.Path().string() + R"("}},
+                 dir.Path().generic_string() + R"("}},
             {"mac":"02:00:00:00:0A:02","ip":"127.0.3.2","version":"V3.0",
              "transfer":{"statuses":[2,6],"config_text":"a=1\nb=2\n"}},
             {"mac":"02:00:00:00:0A:03","ip":"127.0.3.3",
@@ -50,6 +51,8 @@ protected:
 };
 
 TEST_F(TransferCliTest, FirmwareUploadByLowerCaseMac) {
+    // The command finds the device by a scan first and connects to the address it answered from.
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     const std::string path = dir.File("fw.bin");
     const auto image = PatternBytes(70000, 1);
     WriteBytes(path, image);
@@ -66,6 +69,8 @@ TEST_F(TransferCliTest, FirmwareUploadByLowerCaseMac) {
 }
 
 TEST_F(TransferCliTest, RefusedFirmwareExitsWithOne) {
+    // The command finds the device by a scan first and connects to the address it answered from.
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     const std::string path = dir.File("fw.bin");
     WriteBytes(path, PatternBytes(100, 2));
     const ProgramResult r = Cli({"firmware-upload", "127.0.3.2", path});
@@ -75,6 +80,8 @@ TEST_F(TransferCliTest, RefusedFirmwareExitsWithOne) {
 }
 
 TEST_F(TransferCliTest, ConfigDownloadByIpWritesTheFile) {
+    // The command finds the device by a scan first and connects to the address it answered from.
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     const std::string path = dir.File("device.cfg");
     const ProgramResult r = Cli({"config-download", "127.0.3.2", path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -88,6 +95,8 @@ TEST_F(TransferCliTest, ConfigDownloadByIpWritesTheFile) {
 }
 
 TEST_F(TransferCliTest, ConfigUploadMakesAnEmptyConnectionAndSaysSo) {
+    // The command finds the device by a scan first and connects to the address it answered from.
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     const std::string path = dir.File("up.cfg");
     WriteBytes(path, {'x'});
     const ProgramResult r = Cli({"config-upload", "02:00:00:00:0A:01", path});

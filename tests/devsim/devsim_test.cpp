@@ -1,11 +1,6 @@
 // The simulator's own side of the protocol, checked against literal bytes (never against the
 // tool's code), its device files and its answers to plain and configure requests.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,8 +13,12 @@
 #include "devsim/sim_device_set.h"
 #include "devsim/sim_protocol.h"
 #include "devsim/sim_udp_responder.h"
+#include "platform/socket_handle.h"
+#include "tests/wine_check.h"
 
 namespace {
+
+constexpr uint32_t kLoopbackAddress = 0x7F000001u;
 
 SimDevice Camera() {
     SimDevice device;
@@ -172,24 +171,17 @@ struct Datagram {
 };
 
 std::vector<Datagram> Exchange(uint16_t port, const std::vector<uint8_t>& request, int waitMs) {
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sendto(s, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    platform::CSocketHandle s(platform::CreateUdpSocket());
+    platform::SendTo(s.Get(), request.data(), static_cast<int>(request.size()),
+                     {kLoopbackAddress, port});
     std::vector<Datagram> got;
-    pollfd fd{s, POLLIN, 0};
-    while (poll(&fd, 1, waitMs) > 0) {
+    while (platform::WaitReadable(s.Get(), waitMs / 1000, (waitMs % 1000) * 1000L) > 0) {
         uint8_t buffer[2048];
-        sockaddr_in from{};
-        socklen_t length = sizeof from;
-        const ssize_t n =
-            recvfrom(s, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        platform::Ipv4Endpoint from;
+        const int n = platform::ReceiveFrom(s.Get(), buffer, sizeof buffer, &from);
         if (n < 0) break;
-        got.push_back({ntohl(from.sin_addr.s_addr), {buffer, buffer + n}});
+        got.push_back({from.address, {buffer, buffer + n}});
     }
-    close(s);
     return got;
 }
 
@@ -203,6 +195,7 @@ std::vector<uint8_t> ConfigureRequest(const char* password, const char* ip) {
 }
 
 TEST(SimUdpResponderTest, AnswersFromEachDevicesOwnAddressAndAppliesConfigure) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     SimDevice second = Camera();
     second.mac[5] = 0xCD;
     second.ip = 0x7F000008u;
@@ -210,7 +203,7 @@ TEST(SimUdpResponderTest, AnswersFromEachDevicesOwnAddressAndAppliesConfigure) {
     CSimDeviceSet set({Camera(), second});
     std::vector<std::string> events;
     std::mutex eventsMutex;
-    CSimUdpResponder responder(set, INADDR_LOOPBACK, 0, [&](const std::string& line) {
+    CSimUdpResponder responder(set, kLoopbackAddress, 0, [&](const std::string& line) {
         std::lock_guard lock(eventsMutex);
         events.push_back(line);
     });

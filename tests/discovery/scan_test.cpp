@@ -9,6 +9,7 @@
 #include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ protected:
 };
 
 TEST_F(ScanTest, ListsThreeDevicesWithTheirTextsInAscendingIpOrder) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.12"), LoopbackDevice(2, "127.0.0.3"),
                            LoopbackDevice(3, "127.0.0.200")});
     auto sink = Scan();
@@ -76,6 +78,7 @@ TEST_F(ScanTest, NoDeviceGivesAnEmptyListAndRescanAgain) {
 }
 
 TEST_F(ScanTest, TwoRepliesFromOneMacLeaveOneRowWithTheLaterData) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     SimDevice first = LoopbackDevice(7, "127.0.0.50");
     first.dhcpName = "OLD";
     SimDevice later = LoopbackDevice(7, "127.0.0.40");
@@ -110,6 +113,7 @@ TEST_F(ScanTest, ReplyMoreThanASecondAfterThePreviousDatagramIsNotSeen) {
 }
 
 TEST_F(ScanTest, ShortRepliesCountAndAnOverLongDatagramIsSkipped) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     struct Case {
         int n;
         size_t length;

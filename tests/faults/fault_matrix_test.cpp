@@ -1,7 +1,6 @@
 // What the tool does when a device misbehaves, in one table per exchange: kandrel-devsim plays
 // each fault on loopback (its knobs, or being killed in the middle), the library runs the scan
 // or the transfer job, and each row states the log, the result and what happens to the file.
-#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -144,7 +143,7 @@ TEST_F(FaultMatrixTest, ScanOfADeviceKilledBeforeItsReplyEndsEmpty) {
     bool ok = false;
     std::thread scan([&] { ok = RunBlockingScan(nullptr, table, &error); });
     const bool asked = !sim.WaitForEvent("request from", 20s).empty();
-    if (asked) kill(sim.Pid(), SIGKILL);
+    if (asked) sim.Kill();
     scan.join();
     ASSERT_TRUE(asked);
     EXPECT_TRUE(ok) << error;
@@ -330,7 +329,7 @@ TEST_F(FaultMatrixTest, SimulatorKilledMidExchange) {
         Lines lines;
         std::thread job([&] { lines = Run(0x7F000801, row.mode, path, &result); });
         const bool reached = !sim.WaitForEvent(row.killAfter, 30s).empty();
-        if (reached) kill(sim.Pid(), SIGKILL);
+        if (reached) sim.Kill();
         job.join();  // ends at the closed connection, or after its 30 s waits at the latest
         sim.Stop();
         ASSERT_TRUE(reached);

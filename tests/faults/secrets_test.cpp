@@ -9,6 +9,7 @@
 
 #include "tests/cli/child_process.h"
 #include "tests/transfer/transfer_test_support.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ protected:
 
     // kandrel-cli on loopback, run in `home` as its working folder, home and configuration folder.
     ProcessResult Cli(std::vector<std::string> args, const std::string& input) {
-        std::vector<std::string> argv{"env",
-                                      "-C",
-                                      home.string(),
-                                      "HOME=" + home.string(),
-                                      "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                                      KANDREL_CLI_PATH};
+        std::vector<std::string> argv{KANDREL_CLI_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         for (const std::string& option :
              {std::string("--broadcast"), std::string("127.255.255.255"),
@@ -45,7 +41,10 @@ protected:
               std::to_string(sim.Port())}) {
             argv.push_back(option);
         }
-        return RunProcess(argv, input, 60s);
+        const ProcessSetup setup{
+            home.string(),
+            {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string()}};
+        return RunProcess(argv, input, 60s, setup);
     }
 
     static std::vector<std::string> Configure() {
@@ -87,11 +86,14 @@ TEST_F(SecretsTest, PasswordAppearsInNoOutputNoFileAndNoCommandLine) {
         }
     }
 
-    // A transfer writes its file into the same folder; its log is the standard output.
-    const ProcessResult download = Cli({"config-download", "02:00:00:00:0E:01", "dev.cfg"}, "");
-    EXPECT_EQ(download.exitCode, 0) << download.err;
-    ExpectNoSecret(download.out + download.err, "config-download");
-    EXPECT_TRUE(std::filesystem::exists(home / "dev.cfg"));
+    // A transfer writes its file into the same folder; its log is the standard output. It
+    // connects to the address the device answered the scan from, which Wine cannot give.
+    if (!RunningUnderWine()) {
+        const ProcessResult download = Cli({"config-download", "02:00:00:00:0E:01", "dev.cfg"}, "");
+        EXPECT_EQ(download.exitCode, 0) << download.err;
+        ExpectNoSecret(download.out + download.err, "config-download");
+        EXPECT_TRUE(std::filesystem::exists(home / "dev.cfg"));
+    }
 
     // Whatever the tool left in its working, home and configuration folders.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {

@@ -58,9 +58,8 @@ TEST_F(FileTest, CreateTruncatesAndRenameReplaces) {
     std::ofstream(Path("old")) << "old contents";
     std::ofstream(Path("new")) << "new";
     platform::CFile::Rename(Path("new"), Path("old"));
-    std::ifstream in(Path("old"));
     std::string text;
-    std::getline(in, text);
+    std::getline(std::ifstream(Path("old")), text);  // closed again: Windows removes no open file
     EXPECT_EQ(text, "new");
     EXPECT_FALSE(std::filesystem::exists(Path("new")));
     EXPECT_THROW(platform::CFile::Rename(Path("absent"), Path("old")), platform::CFileException);

@@ -38,9 +38,9 @@ TEST(SendTimeout, ReachesTheSocketAsGiven) {
 
 TEST(SendTimeout, FailsOnAClosedSocket) {
     const platform::SOCKET s = platform::CreateTcpSocket();
-    ASSERT_NE(s, platform::INVALID_SOCKET);
+    ASSERT_NE(s, platform::kInvalidSocket);
     ASSERT_EQ(platform::CloseSocket(s), 0);
-    EXPECT_EQ(platform::SetSendTimeout(s, 1, 0), platform::SOCKET_ERROR);
+    EXPECT_EQ(platform::SetSendTimeout(s, 1, 0), platform::kSocketError);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
     void TearDown() override { CTransferTimeouts::Restore(); }
 
     platform::SOCKET Connect(const LoopbackPeer& peer) {
-        platform::SOCKET s = platform::INVALID_SOCKET;
+        platform::SOCKET s = platform::kInvalidSocket;
         EXPECT_EQ(session.CreateSocket(&s), 1);
         EXPECT_EQ(session.Connect(0x7F000001, s, peer.Port()), 1);
         return s;
@@ -59,7 +59,7 @@ struct FirmwarePeerResult {
 LoopbackPeer::Script FirmwarePeer(FirmwarePeerResult* result,
                                   std::vector<std::pair<std::vector<uint8_t>, int>> replies,
                                   bool closeAfterReplies = true) {
-    return [=](int s) {
+    return [=](platform::SOCKET s) {
         result->header.resize(56);
         if (!LoopbackPeer::ReadExact(s, result->header.data(), 56)) return;
         const uint32_t length = result->header[52] | result->header[53] << 8 |
@@ -140,7 +140,7 @@ TEST_F(ExchangeTest, FirmwareStatusSequences) {
         std::vector<std::pair<std::vector<uint8_t>, int>> replies;
         for (const auto& r : c.replies) replies.emplace_back(r, 0);
         LoopbackPeer peer(FirmwarePeer(&got, replies));
-        platform::SOCKET s = platform::INVALID_SOCKET;
+        platform::SOCKET s = platform::kInvalidSocket;
         ASSERT_EQ(caseSession.CreateSocket(&s), 1);
         ASSERT_EQ(caseSession.Connect(0x7F000001, s, peer.Port()), 1);
         const uint8_t image[10] = {};
@@ -225,7 +225,7 @@ ConfigReply MakeReply(const std::vector<uint8_t>& plain, uint32_t key) {
 }
 
 LoopbackPeer::Script ConfigPeer(std::vector<uint8_t>* request, ConfigReply reply) {
-    return [=](int s) {
+    return [=](platform::SOCKET s) {
         request->resize(56);
         if (!LoopbackPeer::ReadExact(s, request->data(), 56)) return;
         LoopbackPeer::WriteAll(s, reply.header.data(), reply.header.size());
@@ -305,7 +305,7 @@ TEST_F(ExchangeTest, ConfigDownloadRejections) {
         CSockSession caseSession(&caseLog);
         std::vector<uint8_t> request;
         LoopbackPeer peer(ConfigPeer(&request, c.reply));
-        platform::SOCKET s = platform::INVALID_SOCKET;
+        platform::SOCKET s = platform::kInvalidSocket;
         ASSERT_EQ(caseSession.CreateSocket(&s), 1);
         ASSERT_EQ(caseSession.Connect(0x7F000001, s, peer.Port()), 1);
         ConfigBytes data;
@@ -334,7 +334,7 @@ TEST_F(ExchangeTest, ConfigDownloadOfEightBytesGivesEmptyConfiguration) {
 
 TEST_F(ExchangeTest, ConfigUploadSendsNothing) {
     std::vector<uint8_t> seen{0xEE};
-    LoopbackPeer peer([&](int s) { seen = LoopbackPeer::ReadUntilClose(s); });
+    LoopbackPeer peer([&](platform::SOCKET s) { seen = LoopbackPeer::ReadUntilClose(s); });
     platform::SOCKET s = Connect(peer);
     const uint8_t data[3] = {1, 2, 3};
     CConfigTransfer transfer(&log);

@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/socket_api.h"
+
 namespace transfer_test {
 
 class LoopbackPeer {
 public:
-    using Script = std::function<void(int socket)>;
+    using Script = std::function<void(platform::SOCKET socket)>;
 
     explicit LoopbackPeer(Script script);
     ~LoopbackPeer();
@@ -20,13 +22,14 @@ public:
     void Join();
 
     // Helpers for scripts: bounded reads (false on time-out or close) and whole writes.
-    static bool ReadExact(int socket, void* buffer, size_t length, int timeoutMs = 5000);
-    static bool WriteAll(int socket, const void* data, size_t length);
+    static bool ReadExact(platform::SOCKET socket, void* buffer, size_t length,
+                          int timeoutMs = 5000);
+    static bool WriteAll(platform::SOCKET socket, const void* data, size_t length);
     // Reads until the other side closes, at most `timeoutMs`; returns what came.
-    static std::vector<uint8_t> ReadUntilClose(int socket, int timeoutMs = 5000);
+    static std::vector<uint8_t> ReadUntilClose(platform::SOCKET socket, int timeoutMs = 5000);
 
 private:
-    int m_listener = -1;
+    platform::SOCKET m_listener = platform::kInvalidSocket;
     uint16_t m_port = 0;
     std::thread m_thread;
 };

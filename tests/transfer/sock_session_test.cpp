@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -29,7 +27,7 @@ protected:
     }
     // Connects a new socket to the peer; the socket is closed by the test.
     platform::SOCKET ConnectTo(const LoopbackPeer& peer) {
-        platform::SOCKET s = platform::INVALID_SOCKET;
+        platform::SOCKET s = platform::kInvalidSocket;
         EXPECT_EQ(session.CreateSocket(&s), 1);
         EXPECT_EQ(session.Connect(kLoopback, s, peer.Port()), 1);
         return s;
@@ -41,7 +39,7 @@ protected:
 };
 
 TEST_F(SockSessionTest, ConnectLogsTwoBlanksAndConnected) {
-    LoopbackPeer peer([](int) {});
+    LoopbackPeer peer([](platform::SOCKET) {});
     platform::SOCKET s = ConnectTo(peer);
     EXPECT_EQ(session.CloseSocket(s), 1);
     EXPECT_EQ(sink->Lines(), (std::vector<std::string>{"Connecting to  127.0.0.1", "Connected!"}));
@@ -54,7 +52,7 @@ TEST_F(SockSessionTest, ConnectToClosedPortFails) {
     const uint16_t port = platform::LocalEndpoint(probe).port;
     platform::CloseSocket(probe);
 
-    platform::SOCKET s = platform::INVALID_SOCKET;
+    platform::SOCKET s = platform::kInvalidSocket;
     ASSERT_EQ(session.CreateSocket(&s), 1);
     EXPECT_EQ(session.Connect(0x7F000001, s, port), 0);
     EXPECT_EQ(session.CloseSocket(s), 1);
@@ -78,12 +76,12 @@ TEST_F(SockSessionTest, StartupAndCleanupFailuresAreLogged) {
 TEST_F(SockSessionTest, ReceiveOnInvalidSocketIsMinusOne) {
     uint8_t buffer[4];
     CSockSession::ReceiveEnd end = CSockSession::ReceiveEnd::Complete;
-    EXPECT_EQ(session.ReceiveData(platform::INVALID_SOCKET, buffer, 4, 3, &end), -1);
+    EXPECT_EQ(session.ReceiveData(platform::kInvalidSocket, buffer, 4, 3, &end), -1);
     EXPECT_EQ(end, CSockSession::ReceiveEnd::Failed);
 }
 
 TEST_F(SockSessionTest, ReceivePartialBlockThatTimesOutIsZero) {
-    LoopbackPeer peer([](int s) {
+    LoopbackPeer peer([](platform::SOCKET s) {
         const uint8_t part[3] = {1, 2, 3};
         LoopbackPeer::WriteAll(s, part, sizeof part);
         LoopbackPeer::ReadUntilClose(s);  // keeps the connection open, silent
@@ -97,7 +95,7 @@ TEST_F(SockSessionTest, ReceivePartialBlockThatTimesOutIsZero) {
 }
 
 TEST_F(SockSessionTest, ReceiveReturnsCountWhenPeerClosesEarly) {
-    LoopbackPeer peer([](int s) {
+    LoopbackPeer peer([](platform::SOCKET s) {
         const uint8_t part[5] = {1, 2, 3, 4, 5};
         LoopbackPeer::WriteAll(s, part, sizeof part);
     });
@@ -113,7 +111,7 @@ TEST_F(SockSessionTest, ReceiveReturnsCountWhenPeerClosesEarly) {
 TEST_F(SockSessionTest, ReceiveAndSendWholeBlocksInPieces) {
     const auto block = transfer_test::PatternBytes(3 << 20, 1);
     std::vector<uint8_t> echoed;
-    LoopbackPeer peer([&](int s) {
+    LoopbackPeer peer([&](platform::SOCKET s) {
         std::vector<uint8_t> in(block.size());
         if (LoopbackPeer::ReadExact(s, in.data(), in.size())) {
             LoopbackPeer::WriteAll(s, in.data(), in.size());
@@ -133,13 +131,13 @@ TEST_F(SockSessionTest, ReceiveAndSendWholeBlocksInPieces) {
 
 TEST_F(SockSessionTest, SendToPeerThatStopsReadingEndsWithPartialCount) {
     std::atomic<bool> release{false};
-    LoopbackPeer peer([&](int) {
+    LoopbackPeer peer([&](platform::SOCKET) {
         // Holds the connection open without reading, so that the windows fill up.
         for (int i = 0; i < 1000 && !release.load(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    platform::SOCKET s = platform::INVALID_SOCKET;
+    platform::SOCKET s = platform::kInvalidSocket;
     ASSERT_EQ(session.CreateSocket(&s), 1);
     platform::SetSendBufferSize(s, 4096);
     ASSERT_EQ(session.Connect(kLoopback, s, peer.Port()), 1);

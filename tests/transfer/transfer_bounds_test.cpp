@@ -137,7 +137,7 @@ protected:
     }
 
     platform::SOCKET Connect(const LoopbackPeer& peer) {
-        platform::SOCKET s = platform::INVALID_SOCKET;
+        platform::SOCKET s = platform::kInvalidSocket;
         EXPECT_EQ(session.CreateSocket(&s), 1);
         EXPECT_EQ(session.Connect(0x7F000001, s, peer.Port()), 1);
         return s;

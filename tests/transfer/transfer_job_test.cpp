@@ -7,8 +7,6 @@
 #include <fstream>
 #include <memory>
 
-#include <unistd.h>
-
 #include "platform/endpoints.h"
 #include "platform/worker_thread.h"
 #include "tests/transfer/transfer_test_support.h"
@@ -75,7 +73,7 @@ protected:
 };
 
 TEST_F(TransferJobTest, FirmwareUploadSucceedsWithExactLog) {
-    StartDevices({{"127.0.0.2", "{\"store_dir\":\"" + dir.Path().string() + "\"}"}});
+    StartDevices({{"127.0.0.2", "{\"store_dir\":\"" + dir.Path().generic_string() + "\"}"}});
     const auto image = PatternBytes(1 << 20, 11);
     const std::string path = dir.File("image.bin");
     WriteBytes(path, image);

@@ -2,8 +2,6 @@
 // Shared pieces of the transfer tests: a sink that records the log, a private temporary folder,
 // a device record built from reply bytes, and kandrel-devsim run as a child process whose event
 // lines the test reads with bounded waits.
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "discovery/device_info.h"
+#include "tests/cli/child_process.h"
 #include "transfer/line_sink.h"
 
 namespace transfer_test {
@@ -60,22 +59,17 @@ public:
     // Starts it and waits for its "ready" line; false (with the reason) otherwise.
     bool Start(const std::string& configPath, std::string* error);
     uint16_t Port() const { return m_port; }
-    pid_t Pid() const { return m_pid; }  // for tests that kill it mid-exchange
     // Waits for an event line beginning with `prefix`; returns it, or "" after `timeout`.
     std::string WaitForEvent(const std::string& prefix, std::chrono::milliseconds timeout);
-    // Every line read so far.
-    std::vector<std::string> Lines() const { return m_lines; }
+    // Every line printed so far.
+    std::vector<std::string> Lines() const;
+    // Ends it at once, as a crash or a pulled plug would (for tests that end it mid-exchange).
+    void Kill();
     void Stop();
 
 private:
-    bool ReadLine(std::chrono::steady_clock::time_point deadline, std::string* line);
-
-    pid_t m_pid = -1;
-    int m_fd = -1;
+    CChildProcess m_child;
     uint16_t m_port = 0;
-    std::string m_pending;
-    std::vector<std::string> m_lines;
-    size_t m_consumed = 0;
 };
 
 }  // namespace transfer_test

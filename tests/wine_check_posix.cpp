@@ -1,0 +1,3 @@
+#include "tests/wine_check.h"
+
+bool RunningUnderWine() { return false; }
