@@ -36,6 +36,11 @@ int ErrnoOfLastError() {
     }
 }
 
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 CFile::~CFile() { Abort(); }
@@ -57,7 +62,7 @@ void CFile::Open(const std::string& path, unsigned flags) {
     }
     if (flags & modeCreate) osFlags |= _O_CREAT | _O_TRUNC;
     const int fd = _open(path.c_str(), osFlags, _S_IREAD | _S_IWRITE);
-    if (fd < 0) Raise("open", errno);
+    if (fd < 0) Raise("open", IsFolder(path) ? EISDIR : errno);  // the runtime says EACCES
     struct _stat64 info {};
     if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFDIR) != 0) {
         _close(fd);

@@ -84,7 +84,7 @@ void CSaveFile::OpenTarget() {
     m_fd = _open(m_path.c_str(), kOpenFlags);
     if (m_fd < 0 && errno == ENOENT) {
         m_fd = _open(m_path.c_str(), kOpenFlags | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
-        m_created = m_fd >= 0;
+        m_bCreated = m_fd >= 0;
     }
     if (m_fd < 0) Raise("open", errno);
 }
@@ -99,7 +99,7 @@ bool CSaveFile::CreateTemporary() {
             m_tempFd = fd;
             m_tempName = name;
             m_tempSlot = CTempFileRegistry::Add(-1, name.c_str());
-            if (m_created) m_createdSlot = CTempFileRegistry::Add(-1, m_path.c_str());
+            if (m_bCreated) m_createdSlot = CTempFileRegistry::Add(-1, m_path.c_str());
             return true;
         }
         if (errno == EEXIST) continue;
@@ -149,7 +149,7 @@ void CSaveFile::Close() {
         }
         m_tempName.clear();
     }
-    m_created = false;
+    m_bCreated = false;
     CloseAll();
 }
 
@@ -161,8 +161,8 @@ void CSaveFile::Abort() noexcept {
     if (!m_tempName.empty()) std::remove(m_tempName.c_str());
     m_tempName.clear();
     // The empty file Open made goes again.
-    if (m_created) std::remove(m_path.c_str());
-    m_created = false;
+    if (m_bCreated) std::remove(m_path.c_str());
+    m_bCreated = false;
     CloseAll();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Memory that holds a secret (a device password). Wipe overwrites it in a way the compiler
 // cannot drop as a dead store. A CSecretMemory object keeps the process from writing a core
-// dump (and other processes of the user from reading its memory) while it lives.
+// dump (and, on Linux, other processes of the user from reading its memory) while it lives;
+// on Windows it keeps crash reports with a memory dump from being offered.
 #include <cstddef>
 #include <string>
 
@@ -22,8 +23,11 @@ public:
 
 private:
     bool m_bChanged = false;
-    int m_dumpable = 1;
-    unsigned long long m_coreLimit = 0;
+    // The state to restore: the dumpable flag and core size limit (POSIX), the error mode
+    // (Windows).
+    [[maybe_unused]] int m_dumpable = 1;
+    [[maybe_unused]] unsigned long long m_coreLimit = 0;
+    [[maybe_unused]] unsigned m_errorMode = 0;
 };
 
 }  // namespace platform

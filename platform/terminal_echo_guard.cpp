@@ -1,11 +1,49 @@
 #include "platform/terminal_echo_guard.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace platform {
+
+#ifdef _WIN32
+namespace {
+
+// The console's input mode before the guard, for the Ctrl+C handler.
+HANDLE g_console = nullptr;
+DWORD g_savedMode = 0;
+
+// Ctrl+C, Ctrl+Break or a closed console window: the echo comes back, then the default handler
+// ends the process.
+BOOL WINAPI RestoreAndEnd(DWORD /*event*/) {
+    SetConsoleMode(g_console, g_savedMode);
+    return FALSE;
+}
+
+}  // namespace
+
+CTerminalEchoGuard::CTerminalEchoGuard() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (input == nullptr || input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) return;
+    g_console = input;
+    g_savedMode = mode;
+    SetConsoleCtrlHandler(RestoreAndEnd, TRUE);
+    SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    m_bActive = true;
+}
+
+CTerminalEchoGuard::~CTerminalEchoGuard() {
+    if (!m_bActive) return;
+    SetConsoleMode(g_console, g_savedMode);
+    SetConsoleCtrlHandler(RestoreAndEnd, FALSE);
+}
+#else
 namespace {
 
 // The terminal's settings before the guard, for the signal handler.
@@ -40,5 +78,6 @@ CTerminalEchoGuard::~CTerminalEchoGuard() {
     sigaction(SIGINT, &g_previousInt, nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);
 }
+#endif
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // Switches the echo of the terminal on standard input off while it lives, for a password
 // prompt. The echo comes back when the guard ends, and also when SIGINT or SIGTERM ends the
 // process meanwhile: the handler restores the terminal, then lets the signal end the process.
+// On Windows the console's input mode loses its echo, and Ctrl+C or Ctrl+Break restore it the
+// same way.
 namespace platform {
 
 class CTerminalEchoGuard {

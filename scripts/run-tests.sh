@@ -2,8 +2,9 @@
 # Builds the sanitizer test builds and runs every test under AddressSanitizer + UBSan, then the
 # threaded tests again under ThreadSanitizer, then the core build with Qt hidden from CMake (the
 # command line, the simulator and their tests must build and pass without it), then a short run
-# of every fuzz target. First of all, the layering of the sources: no folder includes one above it,
-# no include cycle, no file over 400 lines.
+# of every fuzz target, and last the Windows cross build with its tests under Wine. First of all,
+# the layering of the sources: no folder includes one above it, no include cycle, no file over
+# 400 lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python3 scripts/check-includes.py
@@ -27,3 +28,4 @@ for program in build/core/cli/kandrel-cli build/core/devsim/kandrel-devsim; do
 done
 # A short smoke run of every fuzz target from its seed corpus.
 scripts/fuzz.sh 15
+scripts/windows-tests.sh

@@ -14,12 +14,26 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
 start=$(date +%s)
 cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j "$jobs"
+timeout 3600 cmake --build --preset mingw -j "$jobs"
 built=$(date +%s)
 echo "windows cross build: $((built - start)) s"
 
 mkdir -p "$WINEPREFIX"
 timeout 300 "$wine" wineboot -i >/dev/null 2>&1
-# Every wait of the tests is bounded; this bounds the run as a whole as well.
-timeout 1800 ctest --preset mingw -j "$jobs"
+# Every wait of the tests is bounded; this bounds each test and the run as a whole as well.
+timeout 1800 ctest --preset mingw -j "$jobs" --timeout 600
+
+# Wine gives a program a console only when it starts on a terminal, so the console tests skip
+# under ctest: here they run on a pseudo-terminal, where skipping counts as failing. The
+# console's cursor controls are taken out of the log (they also swallow its spaces).
+console_log=build/mingw/console-tests.log
+timeout 300 script -qec "$wine build/mingw/tests/platform/platform_tests.exe \
+    --gtest_filter='TerminalEchoGuardWindowsTest.*:StandardInputWindowsTest.*' --gtest_color=no" \
+    /dev/null </dev/null | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g; s/\r//g' >"$console_log" 2>&1 ||
+    { cat "$console_log"; exit 1; }
+if grep -q "SKIPPED\|FAILED" "$console_log" || ! grep -q "PASSED" "$console_log"; then
+    cat "$console_log"
+    exit 1
+fi
+echo "windows console tests on a pseudo-terminal: passed"
 echo "windows tests under wine: $(($(date +%s) - built)) s"

@@ -9,3 +9,8 @@ bool RunningUnderWine();
 inline constexpr const char* kWineUdpSourceLimit =
     "under Wine 8 a UDP socket bound to 127.0.0.x (x > 1) sends from 127.0.0.1, so simulated "
     "devices cannot answer from their own loopback addresses";
+
+// Wine gives a program a console only when it starts on a terminal; ctest starts tests on pipes.
+inline constexpr const char* kNoConsole =
+    "no console: the test started without a terminal (scripts/windows-tests.sh runs the console "
+    "tests again on a pseudo-terminal)";

@@ -1,6 +1,8 @@
 // kandrel-cli and kandrel-devsim as black boxes: both spawned, talking over loopback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/socket_api.h"
@@ -122,6 +124,9 @@ ProcessResult Redirected(const std::string& redirection, const std::vector<std::
 }
 
 TEST_F(CliBlackBoxTest, BrokenStandardStreamsAreFailures) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "needs a POSIX shell's redirections and /dev/full (Linux only)";
+    }
     const std::vector<std::string> configure = {"configure",  "02:00:00:00:00:02", "--ip",
                                                 "127.0.0.22", "--netmask",         "255.0.0.0",
                                                 "--gateway",  "127.0.0.1"};

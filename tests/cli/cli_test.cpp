@@ -294,6 +294,7 @@ TEST_F(CliTest, ConfigureWithoutAReplyFromThatMacFails) {
 }
 
 TEST_F(CliTest, ConfigureByAddressFindsTheMacFirst) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.4")});
     const CommandRun run =
         Configure(With(Endpoints(), {"127.0.0.4", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
@@ -311,6 +312,7 @@ TEST_F(CliTest, ConfigureByAddressFindsTheMacFirst) {
 }
 
 TEST_F(CliTest, ConfigureRefusesAnAddressOfSeveralDevices) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), LoopbackDevice(2, "127.0.0.3")});
     const CommandRun run =
         Configure(With(Endpoints(), {"127.0.0.3", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
@@ -326,6 +328,7 @@ TEST_F(CliTest, ConfigureRefusesAnAddressOfSeveralDevices) {
 }
 
 TEST_F(CliTest, ConfigureOfAMacAtTwoAddresses) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     // Both take a configure request for their MAC; only the first has this password.
     SimDevice twin = LoopbackDevice(1, "127.0.0.4");
     twin.password = "other";

@@ -10,6 +10,7 @@
 #include "cli/scan_command.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ protected:
 };
 
 TEST_F(ScanOutputTest, JsonHasTheMachineValues) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim(ThreeDevices());
     const ScanRun run = Scan({"--format", "json"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -73,6 +75,7 @@ TEST_F(ScanOutputTest, JsonHasTheMachineValues) {
 }
 
 TEST_F(ScanOutputTest, CsvEndsWithTheMachineColumns) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim(ThreeDevices());
     const ScanRun run = Scan({"--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -92,6 +95,7 @@ TEST_F(ScanOutputTest, CsvEndsWithTheMachineColumns) {
 }
 
 TEST_F(ScanOutputTest, FilterAndSortChooseTheRows) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -129,6 +133,7 @@ TEST_F(ScanOutputTest, FilterAndSortChooseTheRows) {
 }
 
 TEST_F(ScanOutputTest, OutputFileReplacesTheOldOneWhole) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim(ThreeDevices());
     const auto folder = std::filesystem::temp_directory_path() /
                         ("kandrel_scan_output_" + std::to_string(::getpid()));

@@ -126,8 +126,9 @@ TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
     struct Row {
         const char* name;
         std::vector<std::string> args;
-        std::string reason;  // the whole last line of standard error
-        bool logged;         // whether the job ran and logged on standard output
+        std::string reason;       // the whole last line of standard error
+        bool logged;              // whether the job ran and logged on standard output
+        bool ownAddress = false;  // the device must answer the scan from its own address
     };
     const Row rows[] = {
         {"missing upload file",
@@ -151,22 +152,27 @@ TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
         {"refused firmware",
          {"firmware-upload", "127.0.3.2", firmware},
          "kandrel-cli firmware-upload: status 6 (invalid checksum!)",
+         true,
          true},
         {"checksum failed",
          {"config-download", "127.0.3.3", d + "/3.cfg"},
          "kandrel-cli config-download: checksum failed",
+         true,
          true},
         {"connection closed",
          {"config-download", "127.0.3.4", d + "/4.cfg"},
          "kandrel-cli config-download: connection closed after 5 bytes",
+         true,
          true},
         {"time-out",
          {"config-download", "127.0.3.5", d + "/5.cfg"},
          "kandrel-cli config-download: time-out after 3 s",
+         true,
          true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.ownAddress && RunningUnderWine()) continue;  // kWineUdpSourceLimit
         const ProgramResult r = Cli(row.args);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_EQ(r.err, row.reason + "\n");
@@ -216,6 +222,7 @@ protected:
 };
 
 TEST_F(AmbiguousDeviceCliTest, RefusedWithTheRowsListed) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     struct Row {
         const char* device;
         std::string err;
@@ -245,6 +252,40 @@ TEST_F(AmbiguousDeviceCliTest, RefusedWithTheRowsListed) {
     const ProgramResult unique = Cli({"config-download", "127.0.4.5", dir.File("x.cfg")});
     EXPECT_NE(unique.exitCode, 2) << unique.err;
     EXPECT_NE(unique.out.find("Connecting to  127.0.4.5"), std::string::npos) << unique.out;
+}
+
+// One device at 127.0.0.1, the address every system (Wine too) answers from: the scan lists it
+// with its address, a firmware image arrives byte for byte, and a configuration download
+// replaces an existing file whole.
+class FirstLoopbackDeviceCliTest : public TransferCliTest {
+protected:
+    void SetUp() override {
+        StartSim(R"([{"mac":"02:00:00:00:0C:01","ip":"127.0.0.1","version":"V3.1",
+            "transfer":{"store_dir":")" +
+                 dir.Path().generic_string() + R"(","config_text":"x=1\n"}}])");
+    }
+};
+
+TEST_F(FirstLoopbackDeviceCliTest, ScanUploadAndDownload) {
+    const ProgramResult scan = Cli({"scan", "--format", "csv"});
+    EXPECT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_NE(scan.out.find("02:00:00:00:0C:01"), std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("127.0.0.1"), std::string::npos) << scan.out;
+
+    const std::string firmware = dir.File("fw.bin");
+    const auto image = PatternBytes(300000, 7);
+    WriteBytes(firmware, image);
+    const ProgramResult upload = Cli({"firmware-upload", "02:00:00:00:0c:01", firmware});
+    EXPECT_EQ(upload.exitCode, 0) << upload.err;
+    EXPECT_TRUE(upload.out.ends_with("System rebooting...\n")) << upload.out;
+    EXPECT_EQ(ReadBytes(dir.File("firmware-127.0.0.1.bin")), image);
+
+    const std::string config = dir.File("device.cfg");
+    WriteBytes(config, std::vector<uint8_t>(5000, 'o'));  // longer than what replaces it
+    const ProgramResult download = Cli({"config-download", "127.0.0.1", config});
+    EXPECT_EQ(download.exitCode, 0) << download.err;
+    const auto bytes = ReadBytes(config);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "x=1\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/message_box.h"
 #include "tests/discovery/reply_builder.h"
+#include "tests/process_environment.h"
 
 namespace {
 
@@ -177,16 +178,16 @@ protected:
         const char* old = std::getenv("TZ");
         m_hadTz = old != nullptr;
         if (m_hadTz) m_oldTz = old;
-        ::setenv("TZ", "XYZ-5:30ABC-6:30,M3.5.0,M10.5.0", 1);
-        ::tzset();
+        SetProcessVariable("TZ", "XYZ-5:30ABC-6:30,M3.5.0,M10.5.0");
+        tzset();
     }
     void TearDown() override {
         if (m_hadTz) {
-            ::setenv("TZ", m_oldTz.c_str(), 1);
+            SetProcessVariable("TZ", m_oldTz.c_str());
         } else {
-            ::unsetenv("TZ");
+            UnsetProcessVariable("TZ");
         }
-        ::tzset();
+        tzset();
     }
 
 private:

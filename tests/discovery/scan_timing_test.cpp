@@ -11,6 +11,7 @@
 #include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<QuietCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ScanTimingTest, RecordIsBuiltFromTheReceivedBytesOnlyInReusedBuffers) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     // Long replies in waves, so that every buffer of the reader has held one, then short
     // replies that land in those reused buffers: nothing of the earlier bytes may show.
     std::vector<SimDevice> devices;

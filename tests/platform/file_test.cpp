@@ -42,15 +42,30 @@ TEST_F(FileTest, WritesAndReadsBack) {
 }
 
 TEST_F(FileTest, OpenFailuresRaiseWithADescription) {
+    struct Row {
+        const char* name;
+        std::string path;
+        unsigned mode;
+        const char* reason;  // the system's text for the failure, the same on every system
+    };
+    const Row rows[] = {
+        {"missing file", Path("missing.bin"), platform::CFile::modeRead,
+         "No such file or directory"},
+        {"folder to read", m_dir.string(), platform::CFile::modeRead, "Is a directory"},
+        {"folder to write", m_dir.string(),
+         platform::CFile::modeCreate | platform::CFile::modeWrite, "Is a directory"},
+    };
     platform::CFile file;
-    for (const std::string& path : {Path("missing.bin"), m_dir.string()}) {
+    for (const Row& row : rows) {
         try {
-            file.Open(path, platform::CFile::modeRead);
-            FAIL() << "opened " << path;
+            file.Open(row.path, row.mode);
+            ADD_FAILURE() << row.name << ": opened " << row.path;
         } catch (const platform::CFileException& e) {
-            EXPECT_NE(e.GetErrorMessage().find(path), std::string::npos) << e.GetErrorMessage();
+            const std::string message = e.GetErrorMessage();
+            EXPECT_NE(message.find(row.path), std::string::npos) << row.name << ": " << message;
+            EXPECT_NE(message.find(row.reason), std::string::npos) << row.name << ": " << message;
         }
-        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.IsOpen()) << row.name;
     }
 }
 

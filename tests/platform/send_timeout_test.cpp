@@ -1,11 +1,9 @@
 // SetSendTimeout: the bound reaches the socket as given, and a socket that is not one fails.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/time.h>
-
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
+#include "tests/platform/send_timeout_probe.h"
 
 namespace {
 
@@ -25,12 +23,11 @@ TEST(SendTimeout, ReachesTheSocketAsGiven) {
         platform::CSocketHandle s(platform::CreateTcpSocket());
         ASSERT_TRUE(s.IsValid()) << c.name;
         EXPECT_EQ(platform::SetSendTimeout(s.Get(), c.seconds, c.microseconds), 0) << c.name;
-        timeval tv{};
-        socklen_t length = sizeof tv;
-        ASSERT_EQ(getsockopt(s.Get(), SOL_SOCKET, SO_SNDTIMEO, &tv, &length), 0) << c.name;
-        // The kernel keeps the bound in its own ticks: equal to within one tick (at most 10 ms).
+        const long kept = ReadSendTimeoutMicroseconds(s.Get());
+        ASSERT_GE(kept, 0) << c.name;
+        // The system keeps the bound in its own ticks (Windows: whole milliseconds, rounded
+        // up): equal to within one tick (at most 10 ms), never shorter.
         const long given = c.seconds * 1000000 + c.microseconds;
-        const long kept = static_cast<long>(tv.tv_sec) * 1000000 + static_cast<long>(tv.tv_usec);
         EXPECT_GE(kept, given) << c.name;
         EXPECT_LE(kept, given + 10000) << c.name;
     }
