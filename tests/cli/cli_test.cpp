@@ -214,6 +214,7 @@ TEST_F(CliTest, ConfigureMovesTheDeviceWithTheRightPassword) {
 }
 
 TEST_F(CliTest, ConfigureRefusesSettingsThatCutTheDeviceOff) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     struct Case {
         const char* name;
         std::vector<std::string> settings;  // --ip, --netmask, --gateway
