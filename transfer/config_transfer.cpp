@@ -116,6 +116,10 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session, ConfigB
     // Memory follows the bytes that arrive, not the declared length, and the data are held
     // once: received, proved and descrambled in the buffer that is handed over.
     CPayloadReceiver receiver(s, seconds);
+    CProgressReport& progress = m_pLog->Progress();
+    progress.Bytes(0, n);
+    if (progress.HasSink())
+        receiver.SetProgress([&progress, n](int64_t received) { progress.Bytes(received, n); });
     uint8_t prefix[CONFIG_DATA_OFFSET] = {};
     if (receiver.Receive(prefix, static_cast<int32_t>(CONFIG_DATA_OFFSET)) !=
         static_cast<int32_t>(CONFIG_DATA_OFFSET)) {

@@ -38,7 +38,15 @@ int CFirmwareUpload::Upload(platform::SOCKET s, CSockSession& session, const uin
         static_cast<int32_t>(TRANSFER_HEADER_SIZE)) {
         return 0;
     }
-    if (session.SendData(s, data, length, blockSeconds) != length) return 0;
+    CProgressReport& progress = m_pLog->Progress();
+    progress.Bytes(0, length);
+    if (progress.HasSink())
+        session.SetSendProgress(
+            [&progress, length](int32_t sent) { progress.Bytes(sent, length); });
+    const int32_t sent = session.SendData(s, data, length, blockSeconds);
+    session.SetSendProgress(nullptr);
+    if (sent != length) return 0;
+    progress.Waiting();
 
     CFirmwareStatusWait wait(CTransferTimeouts::FirmwareWaitSeconds());
     int timeoutsInARow = 0;

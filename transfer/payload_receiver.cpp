@@ -40,6 +40,7 @@ int32_t CPayloadReceiver::Receive(uint8_t* buffer, int32_t length) {
         if (count == platform::kSocketError) return Finish(End::Failed, 0);
         got += count;
         m_received += count;
+        if (m_onReceived) m_onReceived(m_received);
     }
     return Finish(End::Complete, got);
 }

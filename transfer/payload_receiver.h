@@ -5,6 +5,7 @@
 // payload began, so a device that trickles a byte now and then cannot hold the job for ever.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/socket_api.h"
 
@@ -26,6 +27,10 @@ public:
     int64_t Received() const { return m_received; }
     End LastEnd() const { return m_end; }
     int32_t WaitSeconds() const { return static_cast<int32_t>(m_wait.count()); }
+    // Told Received() after every piece that comes in; none: not told.
+    void SetProgress(std::function<void(int64_t received)> onReceived) {
+        m_onReceived = std::move(onReceived);
+    }
 
     // Test seam: replaces the grace period and the floor for every later receiver.
     static void SetFloorForTesting(std::chrono::milliseconds grace, int64_t bytesPerSecond);
@@ -43,4 +48,5 @@ private:
     int64_t m_floor;
     int64_t m_received = 0;
     End m_end = End::Complete;
+    std::function<void(int64_t received)> m_onReceived;
 };

@@ -83,6 +83,7 @@ int32_t CSockSession::SendData(platform::SOCKET s, const void* data, int32_t len
             break;
         }
         sent += count;
+        if (m_onSent) m_onSent(sent);
     }
     return sent;
 }

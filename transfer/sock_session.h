@@ -3,6 +3,7 @@
 // that the caller owns, a logged connect, and block transfers in which every wait is bounded by
 // {seconds, 5 microseconds}. Results are 1/0, or byte counts as documented per operation.
 #include <cstdint>
+#include <functional>
 
 #include "platform/socket_api.h"
 
@@ -30,6 +31,11 @@ public:
     int32_t ReceiveData(platform::SOCKET s, void* buffer, int32_t length, int32_t seconds,
                         ReceiveEnd* end = nullptr);
 
+    // Told the bytes sent so far after every piece that SendData hands to the socket; none: not
+    // told.
+    void SetSendProgress(std::function<void(int32_t sent)> onSent) { m_onSent = std::move(onSent); }
+
 private:
     CTransferLog* m_pLog;
+    std::function<void(int32_t sent)> m_onSent;
 };

@@ -27,7 +27,7 @@ const char* HeaderLine(int32_t mode) {
 int RunTransferJob(const TransferJob& job) {
     if (!job.m_device) return 0;
     const CDeviceInfo& device = *job.m_device;
-    CTransferLog log(job.m_pSink);
+    CTransferLog log(job.m_pSink, job.m_pProgress);
     log.AddLine(HeaderLine(job.m_nMode));
     log.AddLine("Device Mac Address:" + device.GetMacText());
     log.AddLine("Firmware Version:" + device.GetVersion());

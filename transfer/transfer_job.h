@@ -9,6 +9,7 @@
 
 #include "discovery/device_info.h"
 #include "transfer/line_sink.h"
+#include "transfer/progress_sink.h"
 #include "transfer/transfer_modes.h"
 
 struct TransferJob {
@@ -16,6 +17,7 @@ struct TransferJob {
     std::shared_ptr<CLineSink> m_pSink;   // the log's destination; may drop lines once closed
     std::string m_strPath;
     int32_t m_nMode = 0;
+    std::shared_ptr<CProgressSink> m_pProgress;  // bytes moved and status waits; may be null
 };
 
 // The process-wide job record that a front end fills before it starts a job.

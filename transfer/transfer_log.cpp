@@ -2,7 +2,8 @@
 
 #include <utility>
 
-CTransferLog::CTransferLog(std::shared_ptr<CLineSink> sink) : m_pSink(std::move(sink)) {}
+CTransferLog::CTransferLog(std::shared_ptr<CLineSink> sink, std::shared_ptr<CProgressSink> progress)
+    : m_pSink(std::move(sink)), m_progress(std::move(progress)) {}
 
 CTransferLog::~CTransferLog() = default;
 

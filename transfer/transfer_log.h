@@ -6,18 +6,23 @@
 #include <string>
 
 #include "transfer/line_sink.h"
+#include "transfer/progress_report.h"
 
 class CTransferLog {
 public:
-    // A null sink drops every line.
-    explicit CTransferLog(std::shared_ptr<CLineSink> sink);
+    // A null sink drops every line; a null progress sink every progress report.
+    explicit CTransferLog(std::shared_ptr<CLineSink> sink,
+                          std::shared_ptr<CProgressSink> progress = nullptr);
     virtual ~CTransferLog();
 
     // Appends `text` as the next line; returns once the sink has taken or dropped it.
     void AddLine(const std::string& text);
     // Passes the reason of a failure to the sink (CLineSink::NoteFailure); logs nothing.
     void NoteFailure(const std::string& reason);
+    // How far the exchange has come (bytes, or the wait for a status).
+    CProgressReport& Progress() { return m_progress; }
 
 private:
     std::shared_ptr<CLineSink> m_pSink;
+    CProgressReport m_progress;
 };

@@ -49,6 +49,8 @@ bool CTransferOutcome::StartJob(const TransferJob& job) {
     copy.m_pSink = outcome;
     return platform::CWorkerThread::Start([copy, outcome]() {
         const int result = RunTransferJob(copy);
-        outcome->AddLine(FinalLine(result, copy.m_nMode, outcome->m_strLastLine));
+        const std::string line = FinalLine(result, copy.m_nMode, outcome->m_strLastLine);
+        outcome->AddLine(line);
+        if (copy.m_pProgress) copy.m_pProgress->OnFinished(line == "Done.");
     });
 }

@@ -1,5 +1,7 @@
 #include "ui/transfer_dlg.h"
 
+#include <algorithm>
+
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollBar>
@@ -8,6 +10,7 @@
 #include "transfer/bridged_line_sink.h"
 #include "transfer/transfer_job.h"
 #include "transfer/transfer_outcome.h"
+#include "ui/transfer_progress_bar.h"
 #include "ui/ui_call_queue.h"
 
 CTransferDlg::CTransferDlg(QWidget* parent) : CTemplateDialog(kTemplateId, parent) {}
@@ -29,6 +32,12 @@ bool CTransferDlg::OnInitDialog() {
         m_lbLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_lbLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_lbLog->setAutoScroll(false);
+        // The bar takes the room between the log and the dialog's bottom edge.
+        m_pProgressBar = new CTransferProgressBar(this);
+        const QRect log = m_lbLog->geometry();
+        const int height = std::min(18, std::max(8, this->height() - log.bottom() - 10));
+        m_pProgressBar->setGeometry(log.left(), log.bottom() + 5, log.width(), height);
+        m_pProgressBar->show();
     }
     StartJob();
     return true;
@@ -36,20 +45,26 @@ bool CTransferDlg::OnInitDialog() {
 
 void CTransferDlg::StartJob() {
     QPointer<QListWidget> list(m_lbLog);
+    QPointer<CTransferProgressBar> progressBar(m_pProgressBar);
     m_pSink = std::make_shared<CBridgedLineSink>(
-        CUiCallQueue::MakeBridge(), [list](const std::string& line) {
+        CUiCallQueue::MakeBridge(),
+        [list](const std::string& line) {
             if (!list) return;
             // The newest line stays in sight, unless the user has scrolled up to read.
             const QScrollBar* bar = list->verticalScrollBar();
             const bool follow = bar->value() == bar->maximum();
             list->addItem(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
             if (follow) list->scrollToBottom();
+        },
+        [progressBar](const CBridgedLineSink::Progress& progress) {
+            if (progressBar) progressBar->Show(progress);
         });
     g_transferJob.m_device.reset();
     if (m_pDevice != nullptr) g_transferJob.m_device = *m_pDevice;
     g_transferJob.m_pSink = m_pSink;
     g_transferJob.m_strPath = m_strPath;
     g_transferJob.m_nMode = m_nMode;
+    g_transferJob.m_pProgress = m_pSink;
     // The job thread takes its own copy of the record before this call returns; the log ends
     // with a line that says whether the transfer succeeded.
     CTransferOutcome::StartJob(g_transferJob);

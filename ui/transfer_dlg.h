@@ -3,6 +3,7 @@
 // job on its own thread; the job's lines appear one below the other in list box 1024, which
 // follows the newest line, and a last line says "Done." or "Failed: " with the reason. OK and
 // Cancel only close the window: the job runs on to its end, and its later lines are dropped.
+// Below the log a progress bar follows the bytes of an upload or download (CTransferProgressBar).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 class QListWidget;
 class CBridgedLineSink;
+class CTransferProgressBar;
 
 class CTransferDlg : public CTemplateDialog {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     void SetJob(const CDeviceInfo* device, const std::string& path, int32_t mode);
 
     void done(int result) override;
+    // The bar below the log; null before the dialog is created.
+    CTransferProgressBar* ProgressBar() const { return m_pProgressBar; }
 
 protected:
     bool OnInitDialog() override;
@@ -41,5 +45,6 @@ private:
     std::string m_strPath;
     QListWidget* m_lbLog = nullptr;
     int32_t m_nMode = 0;
+    CTransferProgressBar* m_pProgressBar = nullptr;
     std::shared_ptr<CBridgedLineSink> m_pSink;
 };
