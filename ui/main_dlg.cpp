@@ -20,6 +20,7 @@
 #include "ui/filter_bar.h"
 #include "ui/list_commands.h"
 #include "ui/list_keyboard.h"
+#include "ui/list_layout_keeper.h"
 #include "ui/placement_keeper.h"
 #include "ui/resources.h"
 #include "ui/transfer_buttons.h"
@@ -111,6 +112,8 @@ bool CMainDlg::OnInitDialog() {
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { OnHeaderItemClick(column, 0); });
     m_list->viewport()->installEventFilter(this);
+    // The list's layout of the last run (after the sorting click above, so it stores the sort).
+    (new CListLayoutKeeper(this, m_list, &m_deviceList, m_btnRescan))->Restore();
 
     if (m_bStartFirstScan) {
         m_scan = CDiscoveryScan();  // a fresh controller clears g_scanBusy
