@@ -5,6 +5,7 @@
 //   kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 #include <QTableView>
@@ -17,9 +18,12 @@
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"
 #include "transfer/transfer_job.h"
+#include "ui/command_ids.h"
 #include "ui/device_tool_app.h"
+#include "ui/filter_bar.h"
 #include "ui/main_dlg.h"
 #include "ui/transfer_dlg.h"
+#include "ui/transfer_progress_bar.h"
 
 namespace {
 
@@ -75,6 +79,11 @@ int main(int argc, char** argv) {
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         window.List()->setFocus();
         if (!Photograph(&window, outDir + "/window-selected.png")) status = 1;
+        // The filter field below the list, narrowed to the lobby's devices.
+        window.OnCommand(CMD_FILTER);
+        QTest::keyClicks(window.FilterBar()->Field(), "lobby");
+        if (!Photograph(&window, outDir + "/window-filter.png")) status = 1;
+        window.FilterBar()->Close();
 
         CTransferDlg transfer(&window);
         transfer.SetJob(window.GetSelectedDevice(), argv[2], TRANSFER_FIRMWARE_UPLOAD);
@@ -87,6 +96,15 @@ int main(int argc, char** argv) {
             const QString last = log->item(log->count() - 1)->text();
             return last == "Done." || last.startsWith("Failed: ");
         };
+        // The progress bar once every byte of the image is out (or the job has ended).
+        const auto sent = [&] {
+            const CTransferProgressBar* bar = transfer.ProgressBar();
+            return ended() || bar->IsBusy() ||
+                   (bar->maximum() > 1 && bar->value() == bar->maximum());
+        };
+        if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(sent, kWaitMs) ||
+            !Photograph(&transfer, outDir + "/transfer-progress.png"))
+            status = 1;
         if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(ended, kWaitMs) ||
             !Photograph(&transfer, outDir + "/transfer-done.png"))
             status = 1;
