@@ -26,21 +26,20 @@ CSimTcpServer::~CSimTcpServer() { Stop(); }
 void CSimTcpServer::SetEventSink(EventSink sink) { m_events = std::move(sink); }
 
 bool CSimTcpServer::Start(std::string* error) {
-    m_listener = platform::CreateTcpSocket();
-    if (m_listener == platform::kInvalidSocket) {
+    m_listener = platform::CSocketHandle(platform::CreateTcpSocket());
+    if (!m_listener.IsValid()) {
         *error = "tcp socket failed: " + platform::LastSocketErrorText();
         return false;
     }
-    platform::SetReuseAddress(m_listener, true);
-    if (platform::BindIPv4(m_listener, platform::Ipv4Endpoint{m_bindAddress, m_port}) != 0 ||
-        platform::Listen(m_listener, 64) != 0) {
+    platform::SetReuseAddress(m_listener.Get(), true);
+    if (platform::BindIPv4(m_listener.Get(), platform::Ipv4Endpoint{m_bindAddress, m_port}) != 0 ||
+        platform::Listen(m_listener.Get(), 64) != 0) {
         *error = "tcp bind to " + sim::AddressText(m_bindAddress) + ":" + std::to_string(m_port) +
                  " failed: " + platform::LastSocketErrorText();
-        platform::CloseSocket(m_listener);
-        m_listener = platform::kInvalidSocket;
+        m_listener.Close();
         return false;
     }
-    m_boundPort = platform::LocalEndpoint(m_listener).port;
+    m_boundPort = platform::LocalEndpoint(m_listener.Get()).port;
     m_bStop = false;
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     return true;
@@ -49,13 +48,10 @@ bool CSimTcpServer::Start(std::string* error) {
 void CSimTcpServer::Stop() {
     m_bStop = true;
     if (m_acceptThread.joinable()) m_acceptThread.join();
-    if (m_listener != platform::kInvalidSocket) {
-        platform::CloseSocket(m_listener);
-        m_listener = platform::kInvalidSocket;
-    }
+    m_listener.Close();
     {
         std::lock_guard lock(m_mutex);
-        for (auto& connection : m_connections) platform::ShutdownSocket(connection->socket);
+        for (auto& connection : m_connections) platform::ShutdownSocket(connection->socket.Get());
     }
     ReapFinished(true);
 }
@@ -75,19 +71,19 @@ void CSimTcpServer::ReapFinished(bool all) {
     }
     for (auto& connection : finished) {
         if (connection->thread.joinable()) connection->thread.join();
-        platform::CloseSocket(connection->socket);
+        connection->socket.Close();
     }
 }
 
 void CSimTcpServer::AcceptLoop() {
     while (!m_bStop.load()) {
         ReapFinished(false);
-        int ready = platform::WaitReadable(m_listener, 0, kAcceptSliceUs);
+        int ready = platform::WaitReadable(m_listener.Get(), 0, kAcceptSliceUs);
         if (ready <= 0) continue;
-        const platform::SOCKET s = platform::Accept(m_listener);
-        if (s == platform::kInvalidSocket) continue;
+        platform::CSocketHandle accepted(platform::Accept(m_listener.Get()));
+        if (!accepted.IsValid()) continue;
         auto connection = std::make_unique<Connection>();
-        connection->socket = s;
+        connection->socket = std::move(accepted);
         Connection* raw = connection.get();
         std::lock_guard lock(m_mutex);
         m_connections.push_back(std::move(connection));
@@ -96,15 +92,15 @@ void CSimTcpServer::AcceptLoop() {
 }
 
 void CSimTcpServer::Serve(Connection* connection) {
-    const uint32_t local = platform::LocalEndpoint(connection->socket).address;
+    const uint32_t local = platform::LocalEndpoint(connection->socket.Get()).address;
     std::optional<SimDevice> device = m_devices.FindByIp(local);
     if (!device) {
         if (m_events) m_events("tcp-no-device ip=" + sim::AddressText(local));
     } else {
-        CSimTcpConnection served(connection->socket, std::move(*device), m_bStop, m_events);
+        CSimTcpConnection served(connection->socket.Get(), std::move(*device), m_bStop, m_events);
         served.Run();
     }
     // Closing is left to the reaper, which joins first: the number cannot be reused meanwhile.
-    platform::ShutdownSocket(connection->socket);
+    platform::ShutdownSocket(connection->socket.Get());
     connection->done = true;
 }

@@ -14,6 +14,7 @@
 
 #include "devsim/sim_device_set.h"
 #include "platform/socket_api.h"
+#include "platform/socket_handle.h"
 
 class CSimTcpServer {
 public:
@@ -33,7 +34,7 @@ public:
 
 private:
     struct Connection {
-        platform::SOCKET socket = platform::kInvalidSocket;
+        platform::CSocketHandle socket;
         std::thread thread;
         std::atomic<bool> done{false};
     };
@@ -47,7 +48,7 @@ private:
     uint16_t m_port;
     uint16_t m_boundPort = 0;
     EventSink m_events;
-    platform::SOCKET m_listener = platform::kInvalidSocket;
+    platform::CSocketHandle m_listener;
     std::atomic<bool> m_bStop{false};
     std::thread m_acceptThread;
     std::mutex m_mutex;
