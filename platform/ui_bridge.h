@@ -38,7 +38,7 @@ public:
     bool Post(std::function<void()> call);
     static constexpr int kMaxQueued = 4096;
     // The longest one drain goes on running calls and steps; a drain always makes one step.
-    static constexpr std::chrono::milliseconds kSlice{8};
+    static constexpr std::chrono::milliseconds kSlice{16};
     // Drops every later call and releases the workers waiting for queued ones. Call it on the UI
     // thread, before the window that the calls reach is destroyed.
     void Detach();

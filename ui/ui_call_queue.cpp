@@ -30,7 +30,7 @@ bool g_wakePending = false;          // a wake-up event is on its way; guarded b
 
 // The longest the receiver runs queued calls before the event loop comes round again (input,
 // timers, painting), so a flood of calls never freezes the window.
-constexpr std::chrono::milliseconds kSlice{8};
+constexpr std::chrono::milliseconds kSlice{16};
 
 // Lives on the UI thread as a child of the application and runs the queued calls one at a time,
 // so a call that opens a modal box lets the next one run inside that box's event loop. One
