@@ -18,6 +18,9 @@ add10k = table["BM_AddDevices/10000"]["real_time"]
 rows.append(("add 1,000 devices to the list", f"{add1k:.3f} ms", ""))
 rows.append(("add 10,000 devices to the list", f"{add10k:.3f} ms", ""))
 rows.append(("ratio 10,000 / 1,000", f"{add10k / add1k:.1f} x", "target < 20"))
+oneAddress = table["BM_AddDevicesOneAddress/10000"]["real_time"]
+rows.append(("add 10,000 devices that share one address", f"{oneAddress:.3f} ms",
+             f"ratio to 10,000 at distinct addresses {oneAddress / add10k:.2f} (target <= 1.5)"))
 sort = table["BM_HeaderClickSort/10000"]["real_time"]
 rows.append(("header-click sort, 10,000 rows", f"{sort:.3f} ms", ""))
 

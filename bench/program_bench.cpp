@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/fleet_harness.h"
 #include "bench/scan_harness.h"
 #include "bench/transfer_harness.h"
 
@@ -41,6 +42,7 @@ struct Options {
     std::string devsim;
     std::string cli;
     std::string window;  // bench_window, optional
+    std::string fleet;   // bench_fleet, optional
     std::string out;
     std::vector<int> devices{1000, 10000};
     int rounds = 3;
@@ -58,6 +60,8 @@ bool Parse(int argc, char** argv, Options* options) {
             options->cli = value;
         } else if (name == "--window") {
             options->window = value;
+        } else if (name == "--fleet") {
+            options->fleet = value;
         } else if (name == "--out") {
             options->out = value;
         } else if (name == "--rounds") {
@@ -79,13 +83,30 @@ bool Parse(int argc, char** argv, Options* options) {
     return !options->devsim.empty() && !options->cli.empty();
 }
 
+// The window with a whole /16 and with 10,000 devices. A /16 needs a receive buffer above the
+// kernel's default cap: as root the cap is raised for these scans and put back afterwards.
+bool RunFleet(const Options& options, long rmemMax, std::vector<BenchFigure>* figures) {
+    const bool raise = geteuid() == 0 && rmemMax >= 0 && rmemMax < kRaisedRmem;
+    if (raise && WriteRmemMax(kRaisedRmem)) {
+        std::cout << "note: net.core.rmem_max set from " << rmemMax << " to " << kRaisedRmem
+                  << " for the fleet scans, then restored\n";
+    }
+    CFleetHarness fleet(options.devsim, options.fleet);
+    std::string error;
+    bool ok = fleet.RunResponsiveness(65534, figures, &error);
+    if (ok) ok = fleet.RunTail(10000, options.rounds, figures, &error);
+    if (!ok) std::cerr << "bench_programs: fleet: " << error << "\n";
+    if (raise) WriteRmemMax(rmemMax);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, &options)) {
         std::cerr << "usage: bench_programs --devsim PATH --cli PATH [--window PATH]"
-                     " [--out FILE.json]\n"
+                     " [--fleet PATH] [--out FILE.json]\n"
                      "       [--devices 1000,10000] [--rounds N] [--upload-mib N]"
                      " [--download-mib N]\n";
         return 2;
@@ -131,6 +152,7 @@ int main(int argc, char** argv) {
         scanAll(label);
         WriteRmemMax(rmemMax);
     }
+    if (!options.fleet.empty()) ok = RunFleet(options, rmemMax, &figures) && ok;
     char directory[] = "/tmp/kandrel-bench-XXXXXX";
     if (mkdtemp(directory) == nullptr) {
         std::cerr << "bench_programs: cannot make a work directory\n";

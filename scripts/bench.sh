@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (preset "bench", with the window) and runs them all on loopback; prints the
 # machine and one table. As root, the scan benchmark also runs with net.core.rmem_max at the
-# kernel default (212992) and raised to 16 MiB, and restores it afterwards (it says so).
+# kernel default (212992) and raised to 16 MiB, and restores it afterwards (it says so); the
+# window's scans of a whole /16 (65,534 devices) run with it raised to 16 MiB, then restored.
+# The machine may be shared: the load at the start and at the end is printed with the figures.
 # Usage: scripts/bench.sh [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +11,7 @@ rounds="${1:-3}"
 build=build/bench
 cmake --preset bench -DKANDREL_BUILD_GUI=ON >/dev/null
 cmake --build --preset bench -j2 >/dev/null
+load_start="$(uptime)"
 out="$(mktemp -d /tmp/kandrel-bench-out-XXXXXX)"
 trap 'rm -rf "$out"' EXIT
 
@@ -17,11 +20,17 @@ trap 'rm -rf "$out"' EXIT
 "$build/bench/bench_checksum" --benchmark_out="$out/checksum.json" \
     --benchmark_out_format=json >&2
 "$build/bench/bench_programs" --devsim "$build/devsim/kandrel-devsim" \
-    --cli "$build/cli/kandrel-cli" --window "$build/bench/bench_window" --rounds "$rounds" --out "$out/programs.json" >&2
+    --cli "$build/cli/kandrel-cli" --window "$build/bench/bench_window" \
+    --fleet "$build/bench/bench_fleet" --rounds "$rounds" --out "$out/programs.json" >&2
+# The window's list with 6,553 and 65,534 devices: adds, header-click sort, memory (offscreen).
+"$build/bench/bench_fleet" >"$out/fleet.md" 2>/dev/null
+# The window: start-up against a bare Qt dialog, and memory per listed device (offscreen).
+"$build/bench/bench_window" >"$out/window.md" 2>/dev/null
 
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
      "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Load at the start: $load_start"
+echo "Load at the end:   $(uptime)"
 echo
 python3 bench/make_table.py "$out"
-# The window: start-up against a bare Qt dialog, and memory per listed device (offscreen).
-"$build/bench/bench_window" 2>/dev/null
+cat "$out/window.md" "$out/fleet.md"

@@ -5,6 +5,7 @@
 // Line ends are "\n" whatever the system writes.
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     // Asks the child to end (SIGTERM; on Windows, where there is no such request, it is ended),
     // then ends it if it is still there after a few seconds.
     void Stop();
+    // The child's process id on POSIX (its process handle on Windows); -1 before Start.
+    std::intptr_t Process() const { return m_spawn.Process(); }
 
 private:
     // What the reader threads fill; shared with them, so that a reader still blocked on an

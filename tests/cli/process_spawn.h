@@ -40,6 +40,8 @@ public:
     // The exit code once it ended (-1 when a signal ended it), after waiting at most `timeout`.
     std::optional<int> WaitExit(std::chrono::milliseconds timeout);
     bool Running() const { return m_running; }
+    // The pid on POSIX, the process handle on Windows; -1 before Start.
+    std::intptr_t Process() const { return m_process; }
 
     ProcessPipe in = kNoPipe;
     ProcessPipe out = kNoPipe;
