@@ -3,11 +3,14 @@
 // exit status from its replies.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/cli_options.h"
 #include "cli/configure_command.h"
 #include "cli/device_target.h"
+#include "cli/list_printer.h"
 #include "cli/password_reader.h"
 #include "cli/reply_log.h"
 #include "cli/terminal_text.h"
@@ -70,6 +73,28 @@ TEST(TerminalTextTest, ControlsAndBrokenUtf8AreShownEscaped) {
     for (const Row& row : rows) {
         EXPECT_EQ(CTerminalText::Safe(row.text), row.shown) << row.name;
     }
+}
+
+// A device's name reaches the terminal escaped in the table, while CSV keeps its bytes and
+// JSON carries them as escapes that read back to the same bytes.
+TEST(ListPrinterTest, ControlTextIsEscapedInTheTableOnly) {
+    const std::string name = "cam\x1b[2J";
+    CDeviceTable table;
+    uint8_t reply[REPLY_BUFFER_SIZE] = {};
+    std::memcpy(reply, "MAC:", 4);
+    std::memcpy(reply + 178, name.data(), name.size());
+    table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000001u, reply, sizeof reply));
+    std::ostringstream shown;
+    std::ostringstream csv;
+    std::ostringstream json;
+    CListPrinter::Print(table, CListPrinter::Format::Table, shown);
+    CListPrinter::Print(table, CListPrinter::Format::Csv, csv);
+    CListPrinter::Print(table, CListPrinter::Format::Json, json);
+    EXPECT_EQ(shown.str().find('\x1b'), std::string::npos) << shown.str();
+    EXPECT_NE(shown.str().find("cam\\x1B[2J"), std::string::npos) << shown.str();
+    EXPECT_NE(csv.str().find("," + name + ","), std::string::npos) << csv.str();
+    EXPECT_EQ(json.str().find('\x1b'), std::string::npos) << json.str();
+    EXPECT_EQ(nlohmann::json::parse(json.str())[0]["dhcp_name"], name);
 }
 
 TEST(PasswordReaderTest, OneBoundedLine) {

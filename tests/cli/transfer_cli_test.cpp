@@ -122,6 +122,8 @@ TEST_F(TransferCliTest, UnknownDeviceIsOneLineOnStandardError) {
 TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
     const std::string firmware = dir.File("fw.bin");
     WriteBytes(firmware, PatternBytes(100, 2));
+    const std::string empty = dir.File("empty.bin");
+    WriteBytes(empty, {});
     const std::string d = dir.Path().string();
     struct Row {
         const char* name;
@@ -152,6 +154,11 @@ TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
         {"refused firmware",
          {"firmware-upload", "127.0.3.2", firmware},
          "kandrel-cli firmware-upload: status 6 (invalid checksum!)",
+         true,
+         true},
+        {"empty firmware",
+         {"firmware-upload", "127.0.3.2", empty},
+         "kandrel-cli firmware-upload: the firmware file is empty",
          true,
          true},
         {"checksum failed",
