@@ -39,7 +39,7 @@ bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        const bool endpoint = platform::CEndpoints::IsEndpointOption(name);
+        const bool endpoint = platform::CEndpoints::IsEndpointOption(name) || name == "--interface";
         const bool own =
             std::find(m_valueOptions.begin(), m_valueOptions.end(), name) != m_valueOptions.end();
         if (!endpoint && !own) {
@@ -54,10 +54,17 @@ bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error
             }
             value = args[++i];
         }
-        if (endpoint) {
+        if (name == "--interface") {
+            if (value->empty()) {
+                *error = "--interface needs an interface name";
+                return false;
+            }
+            m_interfaces.push_back(*value);
+        } else if (endpoint) {
             if (!m_endpoints.ApplyOption(name, *value, error)) return false;
         } else {
             m_values[name] = *value;
+            m_allValues[name].push_back(*value);
         }
     }
     return true;
@@ -71,6 +78,12 @@ std::optional<std::string> CCliOptions::Value(const std::string& name) const {
 
 bool CCliOptions::Flag(const std::string& name) const {
     return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end();
+}
+
+std::vector<std::string> CCliOptions::Values(const std::string& name) const {
+    const auto found = m_allValues.find(name);
+    if (found == m_allValues.end()) return {};
+    return found->second;
 }
 
 bool CCliOptions::ParseMac(const std::string& text, uint8_t* mac) {

@@ -24,6 +24,10 @@ public:
     std::optional<std::string> Value(const std::string& name) const;
     // True when the flag was given.
     bool Flag(const std::string& name) const;
+    // Every value given to a repeatable option, in order.
+    std::vector<std::string> Values(const std::string& name) const;
+    // The interfaces named by --interface (every command takes it), in order.
+    const std::vector<std::string>& Interfaces() const { return m_interfaces; }
     // The process's endpoints with this command's overrides applied.
     const platform::CEndpoints& Endpoints() const { return m_endpoints; }
 
@@ -35,6 +39,8 @@ private:
     std::vector<std::string> m_flagOptions;
     std::vector<std::string> m_flags;
     std::map<std::string, std::string> m_values;
+    std::map<std::string, std::vector<std::string>> m_allValues;
+    std::vector<std::string> m_interfaces;
     std::vector<std::string> m_positional;
     platform::CEndpoints m_endpoints;
     bool m_bHelp = false;

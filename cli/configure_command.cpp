@@ -2,9 +2,11 @@
 
 #include "cli/cli_options.h"
 #include "cli/configure_check.h"
+#include "cli/configure_route.h"
 #include "cli/device_target.h"
 #include "cli/list_printer.h"
 #include "cli/password_reader.h"
+#include "cli/reach_options.h"
 #include "cli/reply_log.h"
 #include "cli/request_preview.h"
 #include "cli/scan_runner.h"
@@ -24,7 +26,7 @@ const char kPrefix[] = "kandrel-cli configure: ";
 const char kUsage[] =
     "usage: kandrel-cli configure DEVICE --ip ADDRESS --netmask MASK --gateway ADDRESS\n"
     "                             [--format table|csv|json] [--broadcast ADDRESS] [--port N]\n"
-    "                             [--local-port N] [--force] [--dry-run]\n"
+    "                             [--local-port N] [--interface NAME]... [--force] [--dry-run]\n"
     "Gives the device with this MAC address (02:00:00:00:00:01), or the one device at this IP\n"
     "address, new network settings. The device password is read from standard input, or asked\n"
     "for when that is a terminal. A plain scan first finds the device's current address;\n"
@@ -240,6 +242,7 @@ int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTermi
     const auto reasons =
         CConfigureCheck::Reasons(before, macText, request.ip, request.netmask, request.gateway);
     if (!Allowed(reasons, request.force, err)) return 2;
+    CConfigureRoute::Choose(before, macText);  // leaves by the interface the device answered on
     return Configure(request, oldAddress, password, out, err);
 }
 
@@ -264,6 +267,7 @@ int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, 
     }
     request.force = options.Flag("--force");
     platform::g_endpoints = options.Endpoints();
+    CReachOptions::Apply(options, false, &error);  // the interfaces only: cannot fail
     return Run(request, options.Flag("--dry-run"), in, inIsTerminal, out, err);
 }
 

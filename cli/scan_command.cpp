@@ -5,6 +5,8 @@
 
 #include "cli/list_printer.h"
 #include "cli/list_view.h"
+#include "cli/reach_options.h"
+#include "cli/scan_notes.h"
 #include "cli/scan_runner.h"
 #include "discovery/list_file_writer.h"
 
@@ -12,16 +14,21 @@ namespace {
 
 const char kUsage[] =
     "usage: kandrel-cli scan [--format table|csv|json] [--output FILE] [--filter TEXT]\n"
-    "                        [--sort COLUMN] [--broadcast ADDRESS] [--port N] [--local-port N]\n"
-    "Broadcasts one discovery request and lists every device that answers.\n"
+    "                        [--sort COLUMN] [--interface NAME]... [--range RANGE]... [--rate N]\n"
+    "                        [--broadcast ADDRESS] [--port N] [--local-port N]\n"
+    "Broadcasts one discovery request out of every interface that is up (or the ones named by\n"
+    "--interface) and lists every device that answers.\n"
     "  --output FILE    write the list to FILE (replaced whole) instead of standard output\n"
     "  --filter TEXT    keep the rows where any column contains TEXT, ignoring case\n"
-    "  --sort COLUMN    sort by mac, ip, dhcp_name, netmask, gateway, version or time\n";
+    "  --sort COLUMN    sort by mac, ip, dhcp_name, netmask, gateway, version or time\n"
+    "  --range RANGE    ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead\n"
+    "                   (repeatable, at most 65536 addresses); reaches devices behind routers\n"
+    "  --rate N         requests per second of a --range search (default 1000)\n";
 
 }  // namespace
 
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CCliOptions options({"--format", "--output", "--filter", "--sort"});
+    CCliOptions options({"--format", "--output", "--filter", "--sort", "--range", "--rate"});
     std::string error;
     CListPrinter::Format format = CListPrinter::Format::Table;
     if (!options.Parse(args, &error)) {
@@ -46,12 +53,17 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "kandrel-cli scan: --sort needs one of " << CListView::ColumnNames() << "\n";
         return 2;
     }
+    if (!CReachOptions::Apply(options, true, &error)) {
+        err << "kandrel-cli scan: " << error << "\n";
+        return 2;
+    }
     platform::g_endpoints = options.Endpoints();
     CDeviceTable table;
     if (!RunBlockingScan(nullptr, table, &error)) {
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
+    CScanNotes::Print("kandrel-cli scan: ", ScanReport::Last(), table, err);
     if (const auto filter = options.Value("--filter")) CListView::Filter(table, *filter);
     if (sort) CListView::Sort(table, sortColumn);
     const auto output = options.Value("--output");

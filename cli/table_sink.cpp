@@ -18,6 +18,17 @@ bool CTableSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
     return true;
 }
 
+bool CTableSink::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                                std::vector<DeviceOrigin> origins) {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < devices.size(); ++i) {
+        if (!devices[i]) continue;
+        if (m_replies != nullptr) m_replies->Add(*devices[i]);
+        m_table.AddDevice(std::move(devices[i]), i < origins.size() ? origins[i] : DeviceOrigin{});
+    }
+    return true;
+}
+
 bool CTableSink::EnableRescan(int enable) {
     std::lock_guard lock(m_mutex);
     if (enable == 0) {

@@ -17,6 +17,8 @@ public:
 
     bool Clear() override;
     bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
+    bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                        std::vector<DeviceOrigin> origins) override;
     bool EnableRescan(int enable) override;
 
     // True once a scan took this sink (its first EnableRescan(0) came).

@@ -7,6 +7,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_line_sink.h"
 #include "cli/device_target.h"
+#include "cli/reach_options.h"
 #include "cli/reply_log.h"
 #include "cli/scan_runner.h"
 #include "discovery/device_table.h"
@@ -66,6 +67,7 @@ int ReadRequest(const std::string& command, const std::vector<std::string>& args
     }
     request->path = options.Positional()[1];
     platform::g_endpoints = options.Endpoints();
+    CReachOptions::Apply(options, false, &error);  // the interfaces only: cannot fail
     return -1;
 }
 

@@ -17,6 +17,7 @@ bool CDeviceSimulator::Start(std::string* error) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         Stop();
         m_udp = std::make_unique<CSimUdpResponder>(m_devices, m_bindAddress, m_port, m_events);
+        m_udp->SetReplySpread(m_spreadMs);
         if (!m_udp->Start(error)) {
             m_udp.reset();
             return false;

@@ -19,6 +19,8 @@ public:
 
     // false with the reason when no port could be had for both sides.
     bool Start(std::string* error);
+    // Every reply waits a further random 0 to `ms` - 1 milliseconds. Before Start.
+    void SetReplySpread(int ms) { m_spreadMs = ms; }
     void Stop();
     uint16_t Port() const { return m_udp ? m_udp->Port() : 0; }
     const CSimUdpResponder* Udp() const { return m_udp.get(); }
@@ -28,6 +30,7 @@ private:
     uint32_t m_bindAddress;
     uint16_t m_port;
     EventHook m_events;
+    int m_spreadMs = 0;
     std::unique_ptr<CSimUdpResponder> m_udp;
     std::unique_ptr<CSimTcpServer> m_tcp;
 };

@@ -32,8 +32,11 @@ const char kUsage[] =
     "  --bind ADDRESS     local address to listen on (0.0.0.0)\n"
     "  --port N           UDP and TCP port (1532; 0 for any free one)\n"
     "  --duration SECONDS stop after this many seconds (default: run until a signal)\n"
+    "  --reply-spread-ms N each reply waits a further random 0 to N-1 ms (default 0)\n"
     "  --help             print this text\n"
     "  --version          print the program's name and version\n"
+    "A request to a device's own address is answered by that device only; one to a broadcast\n"
+    "  address or to the host's own address by every device; one to any other address by none.\n"
     "TCP transfers: a device's optional JSON \"transfer\" object sets statuses (numbers, or\n"
     "  {status|bytes:\"00000009\",delay_ms}; default [2,8,9]), close_instead_of_status,\n"
     "  store_dir (received images go to DIR/firmware-<ip>.bin), config_text, config_hex,\n"
@@ -47,6 +50,7 @@ struct Options {
     uint16_t port = sim::kDefaultPort;
     int durationSeconds = -1;
     int generate = 0;
+    int replySpreadMs = 0;
     uint32_t firstIp = 0x7F010001u;  // 127.1.0.1
     bool help = false;
     bool version = false;
@@ -107,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->port = static_cast<uint16_t>(number);
         } else if (name == "--duration" && ParseWhole(value, 0, 86400 * 365, &number)) {
             options->durationSeconds = static_cast<int>(number);
+        } else if (name == "--reply-spread-ms" && ParseWhole(value, 0, 600000, &number)) {
+            options->replySpreadMs = static_cast<int>(number);
         } else {
             *error = "bad option or value: " + name + " " + value;
             return false;
@@ -155,6 +161,7 @@ int main(int argc, char** argv) {
     CSimDeviceSet devices(options.devices);
     // UDP and TCP on one port number; --port 0 gives one free number for both.
     CDeviceSimulator simulator(devices, options.bindAddress, options.port, print);
+    simulator.SetReplySpread(options.replySpreadMs);
     if (!simulator.Start(&error)) {
         std::cerr << "kandrel-devsim: " << error << "\n";
         platform::CSocketLayer::Cleanup();

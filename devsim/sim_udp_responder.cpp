@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devsim/sim_protocol.h"
+#include "platform/interface_list.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ bool CSimUdpResponder::Start(std::string* error) {
         return false;
     }
     m_boundPort = m_socket.Port();
+    // Many requests at once (a paced address search): never lose one to a full buffer.
+    m_socket.RequestReceiveBuffer(kSendBufferBytes);
+    m_random.seed(std::random_device{}());
+    FindHostAddresses();
     m_bStop = false;
     m_thread = std::thread([this] { Run(); });
     return true;
@@ -58,17 +63,38 @@ void CSimUdpResponder::Run() {
             // Take every queued request now, so replies are scheduled from their arrival.
             for (;;) {
                 platform::Ipv4Endpoint from;
-                const int got = m_socket.ReceiveWaiting(buffer, sizeof buffer, &from);
+                uint32_t to = 0;
+                const int got = m_socket.ReceiveWaiting(buffer, sizeof buffer, &from, &to);
                 if (got < 0) break;
-                Handle(buffer, static_cast<size_t>(got), from.address, from.port);
+                Handle(buffer, static_cast<size_t>(got), from.address, from.port, to);
             }
         }
         SendDue();
     }
 }
 
+void CSimUdpResponder::FindHostAddresses() {
+    m_everyone = {0, 0xFFFFFFFFu, 0x7FFFFFFFu, m_bindAddress};
+    for (const platform::NetInterface& item : platform::CInterfaceList::Query()) {
+        m_everyone.insert(item.address);
+        if (item.canBroadcast && item.broadcast != 0) m_everyone.insert(item.broadcast);
+    }
+}
+
+std::vector<SimDevice> CSimUdpResponder::Addressed(uint32_t toAddress) const {
+    std::vector<SimDevice> devices = m_devices.FindAllByIp(toAddress);
+    if (devices.empty() && m_everyone.count(toAddress) != 0) devices = m_devices.Snapshot();
+    return devices;
+}
+
+std::chrono::milliseconds CSimUdpResponder::SpreadDelay() {
+    if (m_spreadMs <= 0) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(
+        std::uniform_int_distribution<int>(0, m_spreadMs - 1)(m_random));
+}
+
 void CSimUdpResponder::Handle(const uint8_t* data, size_t length, uint32_t fromAddress,
-                              uint16_t fromPort) {
+                              uint16_t fromPort, uint32_t toAddress) {
     const std::string sender = sim::AddressText(fromAddress) + ":" + std::to_string(fromPort);
     sim::SimRequest request;
     if (!sim::ParseSimRequest(data, length, &request)) {
@@ -106,7 +132,7 @@ void CSimUdpResponder::Handle(const uint8_t* data, size_t length, uint32_t fromA
         }
     }
     const Clock::time_point now = Clock::now();
-    for (const SimDevice& device : m_devices.Snapshot()) {
+    for (const SimDevice& device : Addressed(toAddress)) {
         const bool refused = wrongPassword && std::memcmp(device.mac, request.mac, 6) == 0 &&
                              device.password != request.password;
         const int status = refused ? sim::kStatusWrongPassword : sim::kStatusOk;
@@ -116,7 +142,7 @@ void CSimUdpResponder::Handle(const uint8_t* data, size_t length, uint32_t fromA
             m_pending.emplace(junkAt,
                               Outgoing{sim::BuildJunkDatagram(), device.ip, fromAddress, fromPort});
         }
-        const auto replyAt = now + std::chrono::milliseconds(device.reply.delayMs);
+        const auto replyAt = now + std::chrono::milliseconds(device.reply.delayMs) + SpreadDelay();
         for (int i = 0; i < device.reply.copies; ++i) m_pending.emplace(replyAt, reply);
     }
 }

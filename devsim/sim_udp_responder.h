@@ -1,14 +1,20 @@
 #pragma once
 // Answers discovery requests for every simulated device on one UDP port: each device replies
-// from its own address (chosen per datagram), after its delay, as often as its knobs say; a
-// configure request is applied to the device set first. Runs on its own thread between Start and
-// Stop; every event is reported as one line through the hook.
+// from its own address (chosen per datagram), after its delay plus a random share of the reply
+// spread, as often as its knobs say; a configure request is applied to the device set first. A
+// request sent to a device's own address (unicast) is answered by that device only; one sent to a
+// broadcast address or to the host's own address (or where the system does not say) by every
+// device; one to any other address (a search through addresses where no device is) by none.
+// Runs on its own thread between Start and Stop; every event is reported as one line through
+// the hook.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +36,8 @@ public:
     bool Start(std::string* error);
     void Stop();
     uint16_t Port() const { return m_boundPort; }
+    // Each reply waits a further random 0 to `ms` - 1 milliseconds (0: none). Before Start.
+    void SetReplySpread(int ms) { m_spreadMs = ms; }
     // Every request datagram received so far, as received, oldest first.
     std::vector<std::vector<uint8_t>> Requests() const;
 
@@ -43,7 +51,11 @@ private:
     };
 
     void Run();
-    void Handle(const uint8_t* data, size_t length, uint32_t fromAddress, uint16_t fromPort);
+    void Handle(const uint8_t* data, size_t length, uint32_t fromAddress, uint16_t fromPort,
+                uint32_t toAddress);
+    std::vector<SimDevice> Addressed(uint32_t toAddress) const;
+    void FindHostAddresses();
+    std::chrono::milliseconds SpreadDelay();
     void SendDue();
     void Send(const Outgoing& datagram);
     void Report(const std::string& line) const;
@@ -53,6 +65,9 @@ private:
     uint16_t m_port;
     uint16_t m_boundPort = 0;
     EventHook m_events;
+    int m_spreadMs = 0;
+    std::set<uint32_t> m_everyone;  // destinations every device answers (host order)
+    std::minstd_rand m_random;      // only the thread touches it
     platform::CMultiAddressUdpSocket m_socket;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};

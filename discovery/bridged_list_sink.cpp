@@ -31,6 +31,25 @@ bool CBridgedListSink::AddDevices(std::vector<std::unique_ptr<CDeviceInfo>> devi
     return ran && result;
 }
 
+bool CBridgedListSink::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                                      std::vector<DeviceOrigin> origins) {
+    // One device per step, as AddDevices, each with its origin.
+    size_t next = 0;
+    bool result = true;
+    const bool ran = m_bridge->CallInSteps([&] {
+        if (next < devices.size()) {
+            std::vector<std::unique_ptr<CDeviceInfo>> one;
+            one.push_back(std::move(devices[next]));
+            std::vector<DeviceOrigin> origin;
+            if (next < origins.size()) origin.push_back(std::move(origins[next]));
+            ++next;
+            result = m_target->AddDevicesFrom(std::move(one), std::move(origin));
+        }
+        return !result || next >= devices.size();
+    });
+    return ran && result;
+}
+
 bool CBridgedListSink::EnableRescan(int enable) {
     bool result = false;
     const bool ran = m_bridge->Call([&] { result = m_target->EnableRescan(enable); });

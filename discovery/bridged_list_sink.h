@@ -20,6 +20,8 @@ public:
     bool Clear() override;
     bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
     bool AddDevices(std::vector<std::unique_ptr<CDeviceInfo>> devices) override;
+    bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                        std::vector<DeviceOrigin> origins) override;
     bool EnableRescan(int enable) override;
 
 private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "discovery/device_info.h"
+#include "discovery/device_origin.h"
 
 class CDeviceListSink {
 public:
@@ -21,5 +22,12 @@ public:
             if (!AddDevice(std::move(device))) return false;
         }
         return true;
+    }
+    // AddDevices with where each reply came from (`origins[i]` belongs to `devices[i]`); a list
+    // that keeps no origin just adds the records.
+    virtual bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                                std::vector<DeviceOrigin> origins) {
+        (void)origins;
+        return AddDevices(std::move(devices));
     }
 };

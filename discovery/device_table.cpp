@@ -34,17 +34,23 @@ void CDeviceTable::Clear() {
     m_byMac.clear();
     m_rows.clear();
     m_warnedMacs.clear();
+    m_addressUse.Clear();
     m_bIpOrdered = true;
 }
 
 CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> device) {
+    return AddDevice(std::move(device), DeviceOrigin{});
+}
+
+CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> device,
+                                                const DeviceOrigin& origin) {
     AddResult result;
     if (!device) return result;
     // Replacement: at most one earlier row carries the same MAC text.
     result.removedRow = RowOfMac(device->GetMacText());
     if (result.removedRow >= 0) RemoveRow(result.removedRow);
     const CDeviceInfo* added = device.get();
-    PlaceDevice(std::move(device));
+    SetOrigin(PlaceDevice(std::move(device)), origin);
     FillCells(added);
     result.resorted = !m_bIpOrdered;
     RestoreIpOrder();
@@ -64,6 +70,7 @@ void CDeviceTable::RemoveRow(int row) {
         found != m_byMac.end() && CRankedList<Row>::Value(found->second).device.get() == device)
         m_byMac.erase(found);
     // Removing a row never breaks IP order.
+    m_addressUse.Remove(device->GetIp());
     m_rows.erase(static_cast<size_t>(row));
 }
 
@@ -82,6 +89,7 @@ int CDeviceTable::PlaceDevice(std::unique_ptr<CDeviceInfo> device) {
     const int at = PlacementRow(*device);
     Row row;
     row.ip = device->GetIp();
+    m_addressUse.Add(row.ip);
     row.device = std::move(device);
     m_byMac[std::move(macText)] = m_rows.insert(static_cast<size_t>(at), std::move(row));
     return at;
@@ -178,6 +186,22 @@ std::string CDeviceTable::CellText(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0 || column >= kColumnCount) return "";
     if (column == kColumnNumber) return std::to_string(row + 1) + ".";
     return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+}
+
+void CDeviceTable::SetOrigin(int row, const DeviceOrigin& origin) {
+    if (row < 0 || row >= RowCount()) return;
+    m_rows[static_cast<size_t>(row)].origin = origin;
+}
+
+const DeviceOrigin& CDeviceTable::Origin(int row) const {
+    static const DeviceOrigin kUnknown;
+    if (row < 0 || row >= RowCount()) return kUnknown;
+    return m_rows[static_cast<size_t>(row)].origin;
+}
+
+bool CDeviceTable::HasIpConflict(int row) const {
+    if (row < 0 || row >= RowCount()) return false;
+    return m_addressUse.IsShared(m_rows[static_cast<size_t>(row)].ip);
 }
 
 int CDeviceTable::RowOf(const CDeviceInfo* device) const {

@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "discovery/address_use.h"
 #include "discovery/device_info.h"
+#include "discovery/device_origin.h"
 #include "discovery/ranked_list.h"
 
 class CDeviceTable {
@@ -31,7 +33,8 @@ public:
         std::unique_ptr<CDeviceInfo> device;
         std::array<std::string, kColumnCount> cells;  // cells[0] stays empty: derived from position
         std::string statusText;                       // asked for, never shown
-        uint32_t ip = 0;  // the record's address, kept here for the ordered search
+        uint32_t ip = 0;      // the record's address, kept here for the ordered search
+        DeviceOrigin origin;  // where its reply came from
     };
 
     // What AddDevice did: the row removed (or -1), whether the rows had to be put back into IP
@@ -54,6 +57,8 @@ public:
     // Takes the record: replaces the row with the same MAC text, asks for the record's texts
     // (status text first, which may show its box), then keeps the rows in ascending IP order.
     AddResult AddDevice(std::unique_ptr<CDeviceInfo> device);
+    // The same, keeping where the reply came from beside the record.
+    AddResult AddDevice(std::unique_ptr<CDeviceInfo> device, const DeviceOrigin& origin);
     // The direction rule: the same column flips the direction, another one sorts ascending.
     void SortByColumn(int column);
 
@@ -68,6 +73,8 @@ public:
     // Puts the record at PlacementRow with empty cells and returns that row. A row with the same
     // MAC text goes first (callers remove it themselves, so they can announce it).
     int PlaceDevice(std::unique_ptr<CDeviceInfo> device);
+    // Keeps where the row's reply came from beside its record.
+    void SetOrigin(int row, const DeviceOrigin& origin);
     // Asks a placed record for its texts, status text first, and fills its cells; returns its
     // row. A wrong-password status shows its box for the first such reply of a MAC text only,
     // until the next Clear: a device that answers many times gives one box a scan.
@@ -89,6 +96,10 @@ public:
     int Ascending() const { return m_bAscending; }
     // Finds the row of a (living) record; -1 when it is not in the table.
     int RowOf(const CDeviceInfo* device) const;
+    // Where the row's reply came from; the default (unknown, inside) for a row out of range.
+    const DeviceOrigin& Origin(int row) const;
+    // True when another listed device uses the row's IP address.
+    bool HasIpConflict(int row) const;
 
 private:
     bool ComputeIpOrdered() const;
@@ -98,6 +109,7 @@ private:
     // MAC text -> its row (one row per MAC text).
     std::unordered_map<std::string, CRankedList<Row>::Handle> m_byMac;
     std::unordered_set<std::string> m_warnedMacs;  // MAC texts whose box was shown since Clear
+    CAddressUse m_addressUse;
     int m_bAscending = 1;
     int m_nSortColumn = kColumnIp;
     bool m_bIpOrdered = true;  // rows are in ascending IP order (so an add is one binary search)

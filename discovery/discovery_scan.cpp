@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "discovery/device_info.h"
 #include "discovery/reply_collector.h"
 #include "discovery/reply_reader.h"
 #include "discovery/scan_limits.h"
+#include "discovery/scan_rounds.h"
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
+#include "platform/interface_socket.h"
 #include "platform/secret_memory.h"
 #include "platform/secret_scope.h"
 #include "platform/socket_api.h"
@@ -101,16 +104,45 @@ std::string LimitText(CReplyCollector::End end) {
     }
 }
 
-// Bind, send the request and hand every reply to the list until a quiet second passes.
+bool Aborted() {
+    std::lock_guard lock(Active().mutex);
+    return Active().aborted;
+}
+
+// One round: send the request as the rounds plan it, handing over replies while a paced search
+// waits between requests, then listen until the quiet second after the last request. False when
+// the scan is to end (a failure, a bound, an abort or the list has gone).
+bool Round(CReplyCollector& collector, const uint8_t* request, CScanRounds& rounds) {
+    std::optional<CReplyCollector::End> end;
+    auto idle = [&] {
+        if (!end) end = collector.HandOverReady();
+    };
+    if (!rounds.Send(request, REQUEST_SIZE, idle, [&] { return end.has_value() || Aborted(); })) {
+        SetFailure(rounds.Failure());
+        return false;
+    }
+    if (!end && !Aborted()) end = collector.Run();
+    const std::string limit = end ? LimitText(*end) : "";
+    std::lock_guard lock(Active().mutex);
+    Active().lastLimit = limit;
+    return end == CReplyCollector::End::Quiet && !Active().aborted;
+}
+
+// Bind, then run the rounds of the scan over its reach, handing every reply to the list.
 void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
-              const platform::CEndpoints& endpoints) {
+              const platform::CEndpoints& endpoints, const CScanReach& reach, bool configure) {
     if (platform::BindIPv4(s, {0, endpoints.localPort}) != 0) {
         SetFailure(FailureText("cannot bind UDP port " + std::to_string(endpoints.localPort)));
         return;
     }
     platform::SetBroadcast(s, true);  // result not examined: the send reports what matters
+    CScanRounds rounds(s, endpoints, reach, configure);
+    if (!rounds.Prepare()) {
+        SetFailure(rounds.Failure());
+        return;
+    }
     // A reader thread takes the replies off the socket as they arrive; this thread hands them to
-    // the list in the same order and decides when the scan ends. The reader is running before
+    // the list in the same order and decides when each round ends. The reader is running before
     // the request goes out, so the first replies find it reading.
     CReplyReader reader(kWaitingRepliesMax);
     if (!RegisterReader(&reader)) return;
@@ -119,17 +151,16 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         SetFailure("cannot start the reply reader");
         return;
     }
-    if (platform::SendTo(s, request, static_cast<int>(REQUEST_SIZE),
-                         {endpoints.broadcast, endpoints.devicePort}) == platform::kSocketError) {
-        SetFailure(FailureText("cannot send the request"));
-    } else {
-        CReplyCollector collector(reader, list);
-        const std::string limit = LimitText(collector.Run());
-        std::lock_guard lock(Active().mutex);
-        Active().lastLimit = limit;
+    CReplyCollector collector(reader, list);
+    collector.SetOriginHook(
+        [&rounds](const platform::ReceivedDatagram& datagram, const CDeviceInfo& device) {
+            return rounds.Note(datagram, device);
+        });
+    while (Round(collector, request, rounds) && rounds.EndRound()) {
     }
     UnregisterReader();
     reader.Stop();
+    ScanReport::SetLast(rounds.Report());
 }
 
 }  // namespace
@@ -159,6 +190,7 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
         g_scanParams.m_hasBlock = 1;
         g_scanParams.m_block = *block;
     }
+    g_scanParams.m_reach = CScanReach::TakeForScan(block != nullptr);
     if (!platform::CWorkerThread::Start([] { ScanThread(&g_scanParams); })) {
         WriteStdout("CreateThread failed.\n");
         g_scanParams.m_pDeviceList.reset();
@@ -225,6 +257,8 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
     // The password lives on only in this thread's copy, which goes once the request is built.
     platform::CSecretMemory::Wipe(&params->m_block, sizeof params->m_block);
     const platform::CEndpoints endpoints = platform::g_endpoints;
+    const CScanReach reach = params->m_reach;
+    ScanReport::SetLast(ScanReport{});
 
     platform::SOCKET s = platform::kInvalidSocket;
     if (list->Clear()) {
@@ -236,8 +270,8 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
             WriteStdout("socket failed!\n");
             SetFailure(FailureText("cannot open a UDP socket"));
         } else {
-            platform::SetReceiveBufferSize(s, kReceiveBufferBytes);
-            if (Register(s)) Exchange(s, *list, request, endpoints);
+            platform::RequestReceiveBuffer(s, kReceiveBufferBytes);
+            if (Register(s)) Exchange(s, *list, request, endpoints, reach, hasBlock);
         }
         platform::CSecretMemory::Wipe(request, sizeof request);
     }

@@ -42,6 +42,9 @@ std::optional<std::string> IsoTime(const CDeviceInfo& device) {
 // The columns for machines after the shown ones: address in dots, ISO time, status number.
 const char* const kMachineHeadings[] = {"ip_value", "time_iso", "status_code"};
 
+// Where each device answered, last: its interface, inside that subnet, address shared.
+const char* const kOriginHeadings[] = {"interface", "in_subnet", "ip_conflict"};
+
 std::vector<std::string> MachineCells(const CDeviceInfo& device) {
     return {DottedAddress(device.GetIp()), IsoTime(device).value_or(""),
             std::to_string(device.GetStatus())};
@@ -81,40 +84,53 @@ void CListExport::WriteCsv(const CDeviceTable& table, const std::vector<int>& ro
         for (const std::string& cell : more) out << ',' << CsvField(cell);
         out << "\r\n";
     };
+    std::vector<std::string> headings(std::begin(kMachineHeadings), std::end(kMachineHeadings));
+    headings.insert(headings.end(), std::begin(kOriginHeadings), std::end(kOriginHeadings));
     printRecord([](int column) { return std::string(CDeviceTable::ColumnHeading(column)); },
-                {std::begin(kMachineHeadings), std::end(kMachineHeadings)});
+                headings);
     for (size_t place = 0; place < rows.size(); ++place) {
         const int row = rows[place];
+        std::vector<std::string> more = MachineCells(*table.Device(row));
+        const DeviceOrigin& origin = table.Origin(row);
+        more.insert(more.end(), {origin.interfaceName, origin.inSubnet ? "true" : "false",
+                                 table.HasIpConflict(row) ? "true" : "false"});
         printRecord(
             [&](int column) {
                 return column == CDeviceTable::kColumnNumber ? std::to_string(place + 1) + "."
                                                              : table.CellText(row, column);
             },
-            MachineCells(*table.Device(row)));
+            more);
     }
 }
 
 void CListExport::WriteJson(const CDeviceTable& table, const std::vector<int>& rows,
                             std::ostream& out) {
-    nlohmann::json objects = nlohmann::json::array();
+    // Keys in the order they have always been printed (alphabetical), then where each device
+    // answered.
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
     for (size_t place = 0; place < rows.size(); ++place) {
         const int row = rows[place];
         const CDeviceInfo* device = table.Device(row);
         const auto isoTime = IsoTime(*device);
+        const DeviceOrigin& origin = table.Origin(row);
         objects.push_back({
-            {"no", place + 1},
-            {"mac", table.CellText(row, CDeviceTable::kColumnMac)},
-            {"ip", table.CellText(row, CDeviceTable::kColumnIp)},
-            {"dhcp_name", table.CellText(row, CDeviceTable::kColumnDhcpName)},
-            {"netmask", table.CellText(row, CDeviceTable::kColumnNetmask)},
-            {"gateway", table.CellText(row, CDeviceTable::kColumnGateway)},
-            {"version", table.CellText(row, CDeviceTable::kColumnVersion)},
-            {"time", table.CellText(row, CDeviceTable::kColumnTime)},
             {"address", DottedAddress(device->GetIp())},
-            {"status", CDeviceInfo::StatusWord(device->GetStatus())},
+            {"dhcp_name", table.CellText(row, CDeviceTable::kColumnDhcpName)},
+            {"gateway", table.CellText(row, CDeviceTable::kColumnGateway)},
+            {"ip", table.CellText(row, CDeviceTable::kColumnIp)},
             {"ip_value", DottedAddress(device->GetIp())},
-            {"time_iso", isoTime ? nlohmann::json(*isoTime) : nlohmann::json(nullptr)},
+            {"mac", table.CellText(row, CDeviceTable::kColumnMac)},
+            {"netmask", table.CellText(row, CDeviceTable::kColumnNetmask)},
+            {"no", place + 1},
+            {"status", CDeviceInfo::StatusWord(device->GetStatus())},
             {"status_code", device->GetStatus()},
+            {"time", table.CellText(row, CDeviceTable::kColumnTime)},
+            {"time_iso",
+             isoTime ? nlohmann::ordered_json(*isoTime) : nlohmann::ordered_json(nullptr)},
+            {"version", table.CellText(row, CDeviceTable::kColumnVersion)},
+            {"interface", origin.interfaceName},
+            {"in_subnet", origin.inSubnet},
+            {"ip_conflict", table.HasIpConflict(row)},
         });
     }
     // Device texts are raw bytes: anything that is not UTF-8 becomes U+FFFD, never an abort.

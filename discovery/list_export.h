@@ -1,7 +1,8 @@
 #pragma once
 // The device list in the formats for machines that both front ends write: RFC 4180 CSV with the
 // column headings, or a JSON array of one object per row. After the shown columns come the
-// address in dots, the device time as ISO 8601 UTC and the status number. Rows are numbered by
+// address in dots, the device time as ISO 8601 UTC and the status number, then where the device
+// answered (interface, inside its subnet, address shared). Rows are numbered by
 // their place in what is written, as the list numbers the rows it shows.
 #include <ostream>
 #include <string>

@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "discovery/device_list_sink.h"
+#include "discovery/scan_reach.h"
 #include "discovery/wire_format.h"
 
 struct ScanParams {
     std::shared_ptr<CDeviceListSink> m_pDeviceList;
     int m_hasBlock = 0;
     NetConfigBlock m_block{};
+    CScanReach m_reach;  // what the request reaches, taken when the scan is accepted
 };
 
 extern ScanParams g_scanParams;

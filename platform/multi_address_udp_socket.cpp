@@ -15,6 +15,7 @@
 #endif
 
 #include "platform/byte_order.h"
+#include "platform/interface_socket.h"
 
 namespace platform {
 
@@ -36,7 +37,15 @@ bool CMultiAddressUdpSocket::Open(uint32_t bindAddress, uint16_t port, int sendB
         return false;
     }
     m_port = LocalEndpoint(m_socket).port;
+#ifndef _WIN32
+    const int on = 1;  // each datagram's destination address
+    setsockopt(m_socket, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+#endif
     return true;
+}
+
+void CMultiAddressUdpSocket::RequestReceiveBuffer(int bytes) {
+    platform::RequestReceiveBuffer(m_socket, bytes);
 }
 
 void CMultiAddressUdpSocket::Close() {
@@ -91,6 +100,12 @@ int CMultiAddressUdpSocket::ReceiveWaiting(void* buffer, int length, Ipv4Endpoin
     return ReceiveFrom(ready, buffer, length, from);
 }
 
+int CMultiAddressUdpSocket::ReceiveWaiting(void* buffer, int length, Ipv4Endpoint* from,
+                                           uint32_t* destination) {
+    *destination = 0;
+    return ReceiveWaiting(buffer, length, from);
+}
+
 SOCKET CMultiAddressUdpSocket::SourceSocket(uint32_t source) {
     if (source == 0) return m_socket;
     if (auto found = m_sources.find(source); found != m_sources.end()) return found->second;
@@ -125,6 +140,34 @@ int CMultiAddressUdpSocket::WaitReadable(int milliseconds) {
 int CMultiAddressUdpSocket::ReceiveWaiting(void* buffer, int length, Ipv4Endpoint* from) {
     if (WaitReadable(0) != 1) return kSocketError;
     return ReceiveFrom(m_socket, buffer, length, from);
+}
+
+int CMultiAddressUdpSocket::ReceiveWaiting(void* buffer, int length, Ipv4Endpoint* from,
+                                           uint32_t* destination) {
+    *destination = 0;
+    sockaddr_in addr{};
+    iovec part{buffer, static_cast<size_t>(length)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &addr;
+    message.msg_namelen = sizeof addr;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(m_socket, &message, MSG_DONTWAIT);
+    if (got < 0 || (message.msg_flags & MSG_TRUNC) != 0) return kSocketError;
+    for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
+         item = CMSG_NXTHDR(&message, item)) {
+        if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info;
+            std::memcpy(&info, CMSG_DATA(item), sizeof info);
+            *destination = NetToHost32(info.ipi_addr.s_addr);
+        }
+    }
+    from->address = NetToHost32(addr.sin_addr.s_addr);
+    from->port = NetToHost16(addr.sin_port);
+    return static_cast<int>(got);
 }
 
 SOCKET CMultiAddressUdpSocket::SourceSocket(uint32_t) { return m_socket; }

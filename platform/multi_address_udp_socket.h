@@ -29,6 +29,11 @@ public:
     // Takes one datagram that is already waiting: its length, or kSocketError when none waits
     // (or it did not fit `length`).
     int ReceiveWaiting(void* buffer, int length, Ipv4Endpoint* from);
+    // ReceiveWaiting that also gives the address the datagram was sent to (host order; 0 where
+    // the system does not say).
+    int ReceiveWaiting(void* buffer, int length, Ipv4Endpoint* from, uint32_t* destination);
+    // Asks for a receive buffer of `bytes`, beyond the system's cap where the privilege allows.
+    void RequestReceiveBuffer(int bytes);
     // Sends one datagram from `source` (host order; 0 lets the system choose): the bytes sent,
     // or kSocketError.
     int SendFrom(const void* data, int length, uint32_t source, const Ipv4Endpoint& to);

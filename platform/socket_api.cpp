@@ -73,6 +73,24 @@ int WaitFor(SOCKET s, bool forWrite, long seconds, long microseconds) {
     return result < 0 ? kSocketError : result;
 }
 
+#ifdef __linux__
+// The arrival interface (IP_PKTINFO) and the drop count (SO_RXQ_OVFL) of one received datagram.
+void ReadControl(msghdr& header, ReceivedDatagram* datagram) {
+    datagram->interfaceIndex = 0;
+    datagram->dropCount = 0;
+    for (cmsghdr* item = CMSG_FIRSTHDR(&header); item != nullptr;
+         item = CMSG_NXTHDR(&header, item)) {
+        if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info;
+            std::memcpy(&info, CMSG_DATA(item), sizeof info);
+            datagram->interfaceIndex = static_cast<unsigned>(info.ipi_ifindex);
+        } else if (item->cmsg_level == SOL_SOCKET && item->cmsg_type == SO_RXQ_OVFL) {
+            std::memcpy(&datagram->dropCount, CMSG_DATA(item), sizeof datagram->dropCount);
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 SOCKET CreateTcpSocket() {
@@ -252,6 +270,9 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
     mmsghdr messages[kMaxBatch];
     iovec parts[kMaxBatch];
     sockaddr_in senders[kMaxBatch];
+    // Room for the arrival interface and the drop count, when the socket reports them.
+    constexpr size_t kControlBytes = CMSG_SPACE(sizeof(in_pktinfo)) + CMSG_SPACE(sizeof(uint32_t));
+    alignas(cmsghdr) char controls[kMaxBatch][kControlBytes];
     int taken = 0;
     while (taken < count) {
         const int batch = count - taken < kMaxBatch ? count - taken : kMaxBatch;
@@ -264,6 +285,8 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
             messages[i].msg_hdr.msg_iovlen = 1;
             messages[i].msg_hdr.msg_name = &senders[i];
             messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+            messages[i].msg_hdr.msg_control = controls[i];
+            messages[i].msg_hdr.msg_controllen = kControlBytes;
         }
         int got = 0;
         do {
@@ -279,6 +302,7 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
             const bool whole = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) == 0;
             datagram.length = whole ? static_cast<int>(messages[i].msg_len) : kSocketError;
             datagram.from = FromSockaddr(senders[i]);
+            ReadControl(messages[i].msg_hdr, &datagram);
         }
         taken += got;
         if (got < batch) break;  // the queue is empty now

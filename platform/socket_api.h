@@ -59,10 +59,13 @@ int SendTo(SOCKET s, const void* data, int length, const Ipv4Endpoint& to);
 int ReceiveFrom(SOCKET s, void* buffer, int length, Ipv4Endpoint* from);
 
 // One datagram taken by ReceiveWaiting: its length (kSocketError when it did not fit its buffer
-// whole) and its sender.
+// whole) and its sender. The interface it arrived on and the socket's drop count so far are
+// filled only when the socket was asked for them (interface_socket.h); 0 otherwise.
 struct ReceivedDatagram {
     int length = kSocketError;
     Ipv4Endpoint from;
+    unsigned interfaceIndex = 0;
+    uint32_t dropCount = 0;
 };
 // Takes up to `count` datagrams that are already waiting, without blocking, into `count`
 // consecutive buffers of `size` bytes each (datagram i at buffers + i * size). Returns how many

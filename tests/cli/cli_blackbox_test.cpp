@@ -61,7 +61,10 @@ TEST_F(CliBlackBoxTest, ScanJsonIsValidWithEveryKey) {
                                   {"status", "OK"},
                                   {"ip_value", "127.0.0.1"},
                                   {"time_iso", nullptr},
-                                  {"status_code", 0}};
+                                  {"status_code", 0},
+                                  {"interface", "lo"},
+                                  {"in_subnet", true},
+                                  {"ip_conflict", false}};
     EXPECT_EQ(json[0], first);
     EXPECT_EQ(json[1]["no"], 2);
     EXPECT_EQ(json[1]["ip"], "127.0.0.21");

@@ -116,8 +116,9 @@ TEST(ListPrinterTest, CsvQuotesAsRfc4180) {
     CListPrinter::Print(table, CListPrinter::Format::Csv, out);
     EXPECT_EQ(out.str(),
               "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code\r\n"
-              "1.,00:00:00:00:00:00,10.0.0.1,\"a,b\",,,\"v\"\"1\"\", beta\",,10.0.0.1,,0\r\n");
+              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
+              "1.,00:00:00:00:00:00,10.0.0.1,\"a,b\",,,\"v\"\"1\"\", "
+              "beta\",,10.0.0.1,,0,,true,false\r\n");
 }
 
 TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
@@ -145,11 +146,11 @@ TEST_F(CliTest, ScanPrintsTheListAsTableAndCsv) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code\r\n"
+              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
               "1.,02:00:00:00:00:01,127.0.0.3,cam1,255.0.0.0,127.0.0.1,V1.0,01.01.1970 00:01:00,"
-              "127.0.0.3,1970-01-01T00:01:00Z,0\r\n"
+              "127.0.0.3,1970-01-01T00:01:00Z,0,lo,true,false\r\n"
               "2.,02:00:00:00:00:02,127.0.0.20,cam2,255.0.0.0,127.0.0.1,V2.0,01.01.1970 00:01:00,"
-              "127.0.0.20,1970-01-01T00:01:00Z,0\r\n");
+              "127.0.0.20,1970-01-01T00:01:00Z,0,lo,true,false\r\n");
     run = Scan(Endpoints());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),

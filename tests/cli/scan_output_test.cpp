@@ -86,7 +86,14 @@ TEST_F(ScanOutputTest, CsvEndsWithTheMachineColumns) {
     std::getline(lines, second);
     EXPECT_EQ(heading,
               "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code\r");
+              "time_iso,status_code,interface,in_subnet,ip_conflict\r");
+    // Where each device answered comes last; before it, the machine columns.
+    const std::string origin = ",lo,true,false\r";
+    for (std::string* line : {&first, &second}) {
+        ASSERT_GE(line->size(), origin.size());
+        EXPECT_EQ(line->substr(line->size() - origin.size()), origin) << *line;
+        line->resize(line->size() - origin.size());
+    }
     EXPECT_EQ(first.substr(0, first.rfind(',')),
               "1.,02:00:00:00:00:02,127.0.0.4,cam2,255.0.0.0,127.0.0.1,beta V1.0,,127.0.0.4,");
     EXPECT_EQ(second.substr(0, second.rfind(',')),

@@ -29,18 +29,15 @@ public:
         return m_alive;
     }
     bool AddDevice(std::unique_ptr<CDeviceInfo> device) override {
-        std::function<void()> hook;
-        {
-            std::lock_guard lock(m_mutex);
-            m_calls.push_back("add");
-            m_changed.notify_all();
-            if (!m_alive) return false;  // a closed window drops the record
-            m_table.AddDevice(std::move(device));
-            hook = m_onAdd;
+        return AddOne(std::move(device), DeviceOrigin{});
+    }
+    bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                        std::vector<DeviceOrigin> origins) override {
+        for (size_t i = 0; i < devices.size(); ++i) {
+            if (!AddOne(std::move(devices[i]), i < origins.size() ? origins[i] : DeviceOrigin{}))
+                return false;
         }
-        if (hook) hook();
-        std::lock_guard lock(m_mutex);
-        return m_alive;
+        return true;
     }
     bool EnableRescan(int enable) override {
         std::lock_guard lock(m_mutex);
@@ -79,6 +76,22 @@ public:
     }
 
 private:
+    // Records one added device as an "add" call.
+    bool AddOne(std::unique_ptr<CDeviceInfo> device, const DeviceOrigin& origin) {
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(m_mutex);
+            m_calls.push_back("add");
+            m_changed.notify_all();
+            if (!m_alive) return false;  // a closed window drops the record
+            m_table.AddDevice(std::move(device), origin);
+            hook = m_onAdd;
+        }
+        if (hook) hook();
+        std::lock_guard lock(m_mutex);
+        return m_alive;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_ended;
     std::condition_variable m_changed;

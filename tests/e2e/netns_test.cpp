@@ -25,7 +25,8 @@ protected:
         const std::string id = std::to_string(getpid());
         m_tool = "kq" + id + "t";
         m_sim = "kq" + id + "s";
-        const std::string vethTool = "kqv" + id + "t";  // at most 15 characters
+        m_vethTool = "kqv" + id + "t";  // at most 15 characters
+        const std::string& vethTool = m_vethTool;
         const std::string vethSim = "kqv" + id + "s";
         if (!Ip({"netns", "add", m_tool}, false)) {
             GTEST_SKIP() << "cannot create a network namespace (no CAP_SYS_ADMIN or no ip tool)";
@@ -86,6 +87,7 @@ protected:
 
     std::string m_tool;
     std::string m_sim;
+    std::string m_vethTool;
     std::vector<std::string> m_created;
     CChildProcess m_devsim;
 };
@@ -93,15 +95,19 @@ protected:
 TEST_F(NetnsTest, ScanFindsTheDevicesAndConfigureMovesOne) {
     ProcessResult scan = Cli({"scan", "--format", "csv"});
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
+    const std::string origin = "," + m_vethTool + ",true,false\r\n";
     EXPECT_EQ(scan.out,
               "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code\r\n"
+              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
               "1.,02:00:00:00:00:01,198.18.0.10,dev1,255.255.255.0,198.18.0.1,E2E 1,01.01.1970 "
-              "00:01:00,198.18.0.10,1970-01-01T00:01:00Z,0\r\n"
-              "2.,02:00:00:00:00:02,198.18.0.11,dev2,255.255.255.0,198.18.0.1,E2E 2,01.01.1970 "
-              "00:01:00,198.18.0.11,1970-01-01T00:01:00Z,0\r\n"
-              "3.,02:00:00:00:00:03,198.18.0.12,dev3,255.255.255.0,198.18.0.1,E2E 3,01.01.1970 "
-              "00:01:00,198.18.0.12,1970-01-01T00:01:00Z,0\r\n");
+              "00:01:00,198.18.0.10,1970-01-01T00:01:00Z,0" +
+                  origin +
+                  "2.,02:00:00:00:00:02,198.18.0.11,dev2,255.255.255.0,198.18.0.1,E2E 2,01.01.1970 "
+                  "00:01:00,198.18.0.11,1970-01-01T00:01:00Z,0" +
+                  origin +
+                  "3.,02:00:00:00:00:03,198.18.0.12,dev3,255.255.255.0,198.18.0.1,E2E 3,01.01.1970 "
+                  "00:01:00,198.18.0.12,1970-01-01T00:01:00Z,0" +
+                  origin);
 
     const ProcessResult configure = Cli({"configure", "02:00:00:00:00:02", "--ip", "198.18.0.50",
                                          "--netmask", "255.255.255.0", "--gateway", "198.18.0.1"},

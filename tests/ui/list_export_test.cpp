@@ -148,7 +148,7 @@ TEST_F(ListExportTest, EmptyListGivesTheHeadingsOnly) {
     m_window.OnCommand(CMD_EXPORT_LIST);
     EXPECT_EQ(ReadFile(*m_answer),
               "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code\r\n");
+              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n");
 }
 
 TEST_F(ListExportTest, CancelledDialogWritesNothing) {

@@ -1,0 +1,120 @@
+#include "platform/interface_socket.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifndef _WIN32
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+#ifdef __linux__
+#include <linux/sock_diag.h>
+#endif
+
+#include "platform/byte_order.h"
+
+namespace platform {
+
+#ifndef _WIN32
+namespace {
+
+int SetIntOption(SOCKET s, int level, int name, int value) {
+    return setsockopt(s, level, name, &value, sizeof value) == 0 ? 0 : SOCKET_ERROR;
+}
+
+}  // namespace
+#endif
+
+int EnableArrivalInterface(SOCKET s) {
+#if defined(__linux__)
+    return SetIntOption(s, IPPROTO_IP, IP_PKTINFO, 1);
+#else
+    (void)s;
+    return SOCKET_ERROR;
+#endif
+}
+
+int EnableDropCount(SOCKET s) {
+#if defined(__linux__)
+    return SetIntOption(s, SOL_SOCKET, SO_RXQ_OVFL, 1);
+#else
+    (void)s;
+    return SOCKET_ERROR;
+#endif
+}
+
+bool ReadDropCount(SOCKET s, uint32_t* drops) {
+#if defined(__linux__) && defined(SO_MEMINFO)
+    uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof info;
+    if (getsockopt(s, SOL_SOCKET, SO_MEMINFO, info, &length) != 0 ||
+        length <= SK_MEMINFO_DROPS * sizeof(uint32_t)) {
+        return false;
+    }
+    *drops = info[SK_MEMINFO_DROPS];
+    return true;
+#else
+    (void)s;
+    (void)drops;
+    return false;
+#endif
+}
+
+int RequestReceiveBuffer(SOCKET s, int bytes) {
+#if defined(__linux__)
+    if (SetIntOption(s, SOL_SOCKET, SO_RCVBUFFORCE, bytes) == 0) return 1;
+#endif
+    return SetReceiveBufferSize(s, bytes) == 0 ? 0 : SOCKET_ERROR;
+}
+
+int ReceiveBufferSize(SOCKET s) {
+    int value = 0;
+#ifdef _WIN32
+    int length = sizeof value;
+#else
+    socklen_t length = sizeof value;
+#endif
+    if (getsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&value), &length) != 0) {
+        return 0;
+    }
+    return value;
+}
+
+int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& to,
+                    unsigned interfaceIndex) {
+#if defined(__linux__)
+    if (interfaceIndex == 0) return SendTo(s, data, length, to);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = HostToNet16(to.port);
+    addr.sin_addr.s_addr = HostToNet32(to.address);
+    iovec part{const_cast<void*>(data), static_cast<size_t>(length)};
+    msghdr message{};
+    message.msg_name = &addr;
+    message.msg_namelen = sizeof addr;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    // IP_PKTINFO with only the interface index set: the datagram leaves by that interface,
+    // with that interface's address as its source. No privilege is needed for it.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = static_cast<int>(interfaceIndex);
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    ssize_t sent = 0;
+    do {
+        sent = sendmsg(s, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? SOCKET_ERROR : static_cast<int>(sent);
+#else
+    (void)interfaceIndex;
+    return SendTo(s, data, length, to);
+#endif
+}
+
+}  // namespace platform
