@@ -20,6 +20,7 @@ namespace {
 std::string Usage(const std::string& command) {
     return "usage: kandrel-cli " + command +
            " DEVICE FILE [--broadcast ADDRESS] [--port N] [--local-port N]\n"
+           "       [--interface NAME]...\n"
            "  DEVICE  the device's MAC address (02:00:00:00:00:01, any case) or IP address\n"
            "  FILE    the file to send (firmware-upload, config-upload) or to write "
            "(config-download)\n"
