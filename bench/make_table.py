@@ -31,10 +31,16 @@ for name, label in (("BM_Checksum", "Checksum"), ("BM_Descramble", "Descramble")
     rows.append((f"{label} 64 MiB (memcpy {memcpy:.1f} ms)", f"{t:.1f} ms",
                  f"memcpy/{label} = {memcpy / t:.2f} (target >= 0.5)"))
 
-with open(f"{out}/programs.json") as f:
-    for figure in json.load(f):
+for name in ("programs", "reach"):
+    try:
+        with open(f"{out}/{name}.json") as f:
+            figures = json.load(f)
+    except FileNotFoundError:  # the reach scans need root
+        continue
+    for figure in figures:
         value = figure["value"]
-        text = f"{value:.0f}" if figure["unit"] in ("devices", "datagrams") else f"{value:.3f}"
+        whole = figure["unit"] in ("devices", "datagrams", "addresses/s")
+        text = f"{value:.0f}" if whole else f"{value:.3f}"
         rows.append((figure["name"], f"{text} {figure['unit']}", figure["note"]))
 
 print("| figure | value | note |")

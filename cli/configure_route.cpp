@@ -16,10 +16,11 @@ size_t InterfacesInReach(const CScanReach& reach) {
 }  // namespace
 
 std::string CConfigureRoute::Choose(const CDeviceTable& scanned, const std::string& macText) {
+    CScanReach::SetConfigureInterface("");
     if (InterfacesInReach(CScanReach::Current()) <= 1) return "";
     const int row = scanned.RowOfMac(macText);
     if (row < 0) return "";
     const std::string chosen = scanned.Origin(row).interfaceName;
-    if (!chosen.empty()) CScanReach::SetConfigureInterface(chosen);
+    CScanReach::SetConfigureInterface(chosen);
     return chosen;
 }

@@ -26,6 +26,10 @@ trap 'rm -rf "$out"' EXIT
 "$build/bench/bench_fleet" >"$out/fleet.md" 2>/dev/null
 # The window: start-up against a bare Qt dialog, and memory per listed device (offscreen).
 "$build/bench/bench_window" >"$out/window.md" 2>/dev/null
+# As root: a range search over 65,534 devices and a broadcast scan with extra rounds, both with
+# net.core.rmem_max at the kernel default and the scanner without CAP_NET_ADMIN.
+"$build/bench/bench_reach" --devsim "$build/devsim/kandrel-devsim" \
+    --cli "$build/cli/kandrel-cli" --out "$out/reach.json" >&2
 
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
      "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load average $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,172 @@
+// The scan's reach against the simulator on loopback, with the receive-buffer cap at the kernel's
+// default (212992) and kandrel-cli run without CAP_NET_ADMIN, so the cap holds for it as for any
+// user: a paced address-range search over 65,534 devices (127.1.0.1 to 127.1.255.254), and a
+// broadcast scan of 10,000 devices answering within a 50 ms spread with its extra rounds. Needs
+// root to set net.core.rmem_max (it is put back afterwards). Writes its figures as JSON (--out).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_figure.h"
+#include "tests/cli/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr long kDefaultRmem = 212992;  // the kernel's default net.core.rmem_max
+const char kRmemMaxPath[] = "/proc/sys/net/core/rmem_max";
+
+long ReadRmemMax() {
+    long value = -1;
+    std::ifstream(kRmemMaxPath) >> value;
+    return value;
+}
+
+bool WriteRmemMax(long value) {
+    std::ofstream(kRmemMaxPath) << value << "\n";
+    return ReadRmemMax() == value;
+}
+
+struct Options {
+    std::string devsim;
+    std::string cli;
+    std::string out;
+    int rate = 25000;
+};
+
+// Starts the simulator with `args` on a free port; the port, or empty on failure.
+std::string StartSim(CChildProcess& sim, const std::string& devsim,
+                     const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {devsim, "--port", "0", "--duration", "600"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (!sim.Start(argv)) return "";
+    const auto ready = sim.WaitForLine("ready port=", 120s);
+    return ready ? ready->substr(std::string("ready port=").size()) : "";
+}
+
+// kandrel-cli scan without CAP_NET_ADMIN (SO_RCVBUFFORCE refused), JSON rows counted.
+struct ScanRun {
+    size_t listed = 0;
+    double seconds = 0;
+    std::string err;
+    bool ok = false;
+};
+
+ScanRun Scan(const Options& options, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"setpriv", "--bounding-set", "-net_admin", options.cli,
+                                     "scan",    "--format",       "json"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ScanRun run;
+    const auto start = Clock::now();
+    const ProcessResult result = RunProcess(argv, "", 600s);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.err = result.err;
+    if (result.exitCode != 0) return run;
+    run.listed = nlohmann::json::parse(result.out).size();
+    run.ok = true;
+    return run;
+}
+
+bool RangeSearch(const Options& options, std::vector<BenchFigure>* figures) {
+    constexpr int kDevices = 65534;
+    CChildProcess sim;
+    const std::string port = StartSim(sim, options.devsim, {"--generate", "65534"});
+    if (port.empty()) return false;
+    const ScanRun run =
+        Scan(options, {"--range", "127.1.0.0/16", "--rate", std::to_string(options.rate), "--port",
+                       port, "--local-port", "0"});
+    sim.Stop();
+    if (!run.ok) {
+        std::cerr << "bench_reach: range search failed: " << run.err;
+        return false;
+    }
+    // The whole run less the quiet second: start-up and printing count against the rate.
+    const double sending = run.seconds - 1.0;
+    figures->push_back({"range search of 65,534 devices, rmem_max 212992: replies lost",
+                        static_cast<double>(kDevices) - static_cast<double>(run.listed), "devices",
+                        "target 0; --rate " + std::to_string(options.rate)});
+    figures->push_back({"range search of 65,534 devices: addresses per second", kDevices / sending,
+                        "addresses/s", "whole run less the quiet second; target >= 20000"});
+    return true;
+}
+
+bool BroadcastRounds(const Options& options, std::vector<BenchFigure>* figures) {
+    constexpr int kDevices = 10000;
+    CChildProcess sim;
+    const std::string port =
+        StartSim(sim, options.devsim, {"--generate", "10000", "--reply-spread-ms", "50"});
+    if (port.empty()) return false;
+    const ScanRun run =
+        Scan(options, {"--broadcast", "127.255.255.255", "--port", port, "--local-port", "0"});
+    sim.Stop();
+    if (!run.ok) {
+        std::cerr << "bench_reach: broadcast scan failed: " << run.err;
+        return false;
+    }
+    std::smatch match;
+    long reported = 0;
+    std::string rounds = "1";
+    if (std::regex_search(run.err, match, std::regex("(\\d+) replies were lost"))) {
+        reported = std::stol(match[1]);
+    }
+    if (std::regex_search(run.err, match, std::regex("after (\\d+) rounds"))) rounds = match[1];
+    const long missing = kDevices - static_cast<long>(run.listed);
+    figures->push_back({"broadcast scan of 10,000 devices, 50 ms spread, rmem_max 212992: listed",
+                        static_cast<double>(run.listed), "devices",
+                        "after " + rounds + " rounds (up to 3)"});
+    figures->push_back({"broadcast scan of 10,000 devices: lost replies reported - devices missing",
+                        static_cast<double>(reported - missing), "devices",
+                        "reported " + std::to_string(reported) + ", missing " +
+                            std::to_string(missing) + "; target 0"});
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--devsim") options.devsim = argv[i + 1];
+        if (name == "--cli") options.cli = argv[i + 1];
+        if (name == "--out") options.out = argv[i + 1];
+        if (name == "--rate") options.rate = std::atoi(argv[i + 1]);
+    }
+    if (options.devsim.empty() || options.cli.empty()) {
+        std::cerr << "usage: bench_reach --devsim PATH --cli PATH [--out FILE.json] [--rate N]\n";
+        return 2;
+    }
+    std::vector<BenchFigure> figures;
+    const long rmemMax = ReadRmemMax();
+    if (geteuid() != 0 || !WriteRmemMax(kDefaultRmem)) {
+        std::cerr << "bench_reach: needs root to set net.core.rmem_max; skipped\n";
+        return 0;
+    }
+    std::cout << "note: net.core.rmem_max set from " << rmemMax << " to " << kDefaultRmem
+              << " for the reach scans, then restored\n";
+    bool ok = RangeSearch(options, &figures);
+    ok = BroadcastRounds(options, &figures) && ok;
+    WriteRmemMax(rmemMax);
+
+    nlohmann::json rows = nlohmann::json::array();
+    for (const BenchFigure& figure : figures) {
+        std::cout << figure.name << ": " << figure.value << " " << figure.unit << " ("
+                  << figure.note << ")\n";
+        rows.push_back({{"name", figure.name},
+                        {"value", figure.value},
+                        {"unit", figure.unit},
+                        {"note", figure.note}});
+    }
+    if (!options.out.empty()) std::ofstream(options.out) << rows.dump(2) << "\n";
+    return ok ? 0 : 1;
+}
