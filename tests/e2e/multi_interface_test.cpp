@@ -109,7 +109,7 @@ protected:
         for (const auto& args : setup) ASSERT_TRUE(Ip(args)) << args[3] << " " << args[4];
         ASSERT_TRUE(Sysctl(m_router, "net.ipv4.ip_forward=1"));
         // The device outside the subnet answers from an address the tool has no route back to.
-        for (const std::string conf : {std::string("all"), std::string("default"), m_if2}) {
+        for (const std::string& conf : {std::string("all"), std::string("default"), m_if2}) {
             ASSERT_TRUE(Sysctl(m_tool, "net.ipv4.conf." + conf + ".rp_filter=0"));
         }
 
