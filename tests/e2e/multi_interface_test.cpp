@@ -268,8 +268,8 @@ TEST_F(MultiInterfaceTest, ConfigureGoesOutOfTheInterfaceItsDeviceWasSeenOn) {
 
     const std::vector<Listed> rows = Scan({"--interface", m_if2});
     EXPECT_EQ(rows,
-              (std::vector<Listed>{{"02:00:00:00:00:B2", "198.18.3.5", m_if2, false, false},
-                                   {"02:00:00:00:00:B1", "198.18.2.50", m_if2, true, false}}));
+              (std::vector<Listed>{{"02:00:00:00:00:B1", "198.18.2.50", m_if2, true, false},
+                                   {"02:00:00:00:00:B2", "198.18.3.5", m_if2, false, false}}));
 }
 
 }  // namespace
