@@ -3,6 +3,7 @@
 // commands. The window compares whole values (see CMainDlg::OnCommand).
 
 inline constexpr int CMD_ABOUT = 0x10;
+inline constexpr int CMD_SEARCH_ADDRESSES = 0x30;  // "Search Addresses..." in the window menu
 inline constexpr int CMD_RESCAN = 100000;
 inline constexpr int CMD_CONFIGURE = 100001;
 inline constexpr int CMD_SHOW_IN_BROWSER = 100002;

@@ -2,10 +2,15 @@
 
 #include "discovery/address_text.h"
 #include "discovery/discovery_scan.h"
+#include "discovery/scan_reach.h"
+#include "platform/endpoints.h"
 #include "platform/secret_scope.h"
 #include "ui/configure_dlg.h"
+#include "ui/device_list.h"
+#include "ui/device_reach_marks.h"
 #include "ui/device_selection.h"
 #include "ui/settings_warning.h"
+#include "ui/show_confirmation.h"
 #include "ui/url_opener.h"
 
 CDeviceCommands::CDeviceCommands(QWidget& parent, const CDeviceList& list,
@@ -30,6 +35,12 @@ void CDeviceCommands::Configure() {
     if (!CSettingsWarning::Confirm(&m_parent, dialog.m_settings,
                                    CSettingsWarning::OtherAddresses(m_list, dialog.m_settings)))
         return;
+    // The request leaves by the interface the device answered on; an override address is sent
+    // to as it always was.
+    const CDeviceTable& table = m_list.Table();
+    CScanReach::SetConfigureInterface(platform::g_endpoints.broadcast == 0xFFFFFFFFu
+                                          ? table.Origin(table.RowOf(device)).interfaceName
+                                          : std::string());
     // A scan still running drops this request, as it drops every start while busy.
     m_scan.SendSettings(m_pSink, dialog.m_settings);
 }
@@ -37,5 +48,8 @@ void CDeviceCommands::Configure() {
 void CDeviceCommands::ShowInBrowser() {
     const CDeviceInfo* device = m_selection.Device();
     if (device == nullptr) return;
+    const CDeviceTable& table = m_list.Table();
+    const QString warning = CDeviceReachMarks::Warning(table, table.RowOf(device));
+    if (!warning.isEmpty() && !CShowConfirmation::Ask(&m_parent, warning)) return;
     CUrlOpener::Open("http://" + DottedAddress(device->GetIp()) + "/");
 }

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "ui/device_reach_marks.h"
+
 namespace {
 
 // Device texts are bytes from the wire: shown one byte per character.
@@ -60,6 +62,17 @@ bool CDeviceList::Clear() {
 }
 
 bool CDeviceList::AddDevice(std::unique_ptr<CDeviceInfo> device) {
+    return AddDeviceFrom(std::move(device), DeviceOrigin{});
+}
+
+bool CDeviceList::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                                 std::vector<DeviceOrigin> origins) {
+    for (size_t i = 0; i < devices.size(); ++i)
+        AddDeviceFrom(std::move(devices[i]), i < origins.size() ? origins[i] : DeviceOrigin{});
+    return true;
+}
+
+bool CDeviceList::AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const DeviceOrigin& origin) {
     if (m_pList == nullptr || !device) return true;
     const CDeviceInfo* added = device.get();
 
@@ -74,7 +87,7 @@ bool CDeviceList::AddDevice(std::unique_ptr<CDeviceInfo> device) {
     }
     const int placedRow = m_table.PlacementRow(*device);
     beginInsertRows(QModelIndex(), placedRow, placedRow);
-    m_table.PlaceDevice(std::move(device));
+    m_table.SetOrigin(m_table.PlaceDevice(std::move(device)), origin);
     endInsertRows();
 
     const int row = m_table.FillCells(added);
@@ -92,6 +105,12 @@ bool CDeviceList::AddDevice(std::unique_ptr<CDeviceInfo> device) {
     }
 
     const int shownRow = m_table.RowOf(added);
+    // An address now shared, or no longer: the marks of other rows change too.
+    if (m_table.HasIpConflict(shownRow) || removedRow >= 0) {
+        emit dataChanged(index(0, CDeviceTable::kColumnIp),
+                         index(rowCount() - 1, CDeviceTable::kColumnIp),
+                         {Qt::DecorationRole, Qt::ToolTipRole});
+    }
     for (int column :
          {CDeviceTable::kColumnIp, CDeviceTable::kColumnDhcpName, CDeviceTable::kColumnMac,
           CDeviceTable::kColumnNetmask, CDeviceTable::kColumnGateway, CDeviceTable::kColumnVersion,
@@ -163,7 +182,7 @@ QVariant CDeviceList::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return ToText(m_table.CellText(index.row(), index.column()));
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
-    return {};
+    return CDeviceReachMarks::Data(m_table, index.row(), index.column(), role);
 }
 
 QVariant CDeviceList::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "discovery/device_list_sink.h"
 #include "discovery/device_table.h"
@@ -31,7 +32,12 @@ public:
     // CDeviceListSink; each returns true (the call was carried out).
     bool Clear() override;
     bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
+    // Also keep where each reply came from; the row's tooltip and IP cell show it.
+    bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                        std::vector<DeviceOrigin> origins) override;
     bool EnableRescan(int enable) override;
+    // AddDevice for one device with where its reply came from.
+    bool AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const DeviceOrigin& origin);
 
     // Direction rule, sort, renumbering; the selection follows its rows.
     void SortByColumn(int column);

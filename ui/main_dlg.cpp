@@ -23,6 +23,7 @@
 #include "ui/list_layout_keeper.h"
 #include "ui/placement_keeper.h"
 #include "ui/resources.h"
+#include "ui/scan_status_line.h"
 #include "ui/transfer_buttons.h"
 #include "ui/ui_call_queue.h"
 #include "ui/window_menu_button.h"
@@ -92,6 +93,7 @@ bool CMainDlg::OnInitDialog() {
     m_deviceList.Init(m_list, m_btnRescan);
     m_filter->setSourceModel(&m_deviceList);
     m_deviceList.SetViewModel(m_filter);
+    m_statusLine = new CScanStatusLine(m_deviceList.Table(), this);
     m_deviceList.SetupColumns();
     new CDeviceListHeader(m_list, &m_deviceList, this);
     new CListKeyboard(
@@ -131,15 +133,18 @@ void CMainDlg::InstallAboutEntry() {
     HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
     if (menu == nullptr) return;
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, CMD_SEARCH_ADDRESSES, L"Search Addresses...");
     AppendMenuW(menu, MF_STRING, CMD_ABOUT, reinterpret_cast<LPCWSTR>(text.utf16()));
 #else
     // The window manager keeps its window menu to itself: the entry goes into a small menu
     // button at the banner's right end (and Alt+Space), leaving the controls where they are.
     m_transferButtons =
         new CTransferButtons(this, {m_btnFirmware, m_btnCfgDownload, m_btnCfgUpload});
+    auto* search = new QAction(QStringLiteral("Search Addresses..."), this);
+    connect(search, &QAction::triggered, this, [this] { SearchAddresses(); });
     m_btnWindowMenu = CWindowMenuButton::Create(
         this, text,
-        {m_listCommands->ExportEntry(), m_filterBar->Entry(), m_transferButtons->Entry()},
+        {m_listCommands->ExportEntry(), search, m_filterBar->Entry(), m_transferButtons->Entry()},
         [this] { OnSysCommand(CMD_ABOUT); });
 #endif
 }
@@ -156,8 +161,13 @@ bool CMainDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* 
 #endif
 
 bool CMainDlg::OnSysCommand(int command) {
-    if ((command & 0xFFF0) != CMD_ABOUT) return false;
-    RunAboutBox();
+    const int entry = command & 0xFFF0;
+    if (entry == CMD_SEARCH_ADDRESSES)
+        SearchAddresses();
+    else if (entry == CMD_ABOUT)
+        RunAboutBox();
+    else
+        return false;
     return true;
 }
 
@@ -173,6 +183,7 @@ void CMainDlg::LayoutControls() {
                                  m_btnConfigure,   m_btnShow,      m_btnFirmware, m_list};
     for (const QWidget* w : controls)
         if (w == nullptr) return;
+    if (m_statusLine == nullptr) return;
 
     m_placement->Update();
     const QSize extra = frameGeometry().size() - size();
@@ -181,10 +192,12 @@ void CMainDlg::LayoutControls() {
     const int w = width();
     const int h = height();
     const int x = w - kRightReserve + (kRightReserve + kGap - kButtonWidth) / 2;
+    m_list->setGeometry(kListLeft, kListTop, w - kRightReserve, h - kListTop - kBottomMargin);
+    m_statusLine->TakeBottomOf(m_list);
     // An open filter field takes the bottom of the list's room; nothing else moves.
     const int filterHeight =
         m_filterBar != nullptr && !m_filterBar->isHidden() ? m_filterBar->sizeHint().height() : 0;
-    const int listHeight = h - kListTop - kBottomMargin - (filterHeight > 0 ? filterHeight + 2 : 0);
+    const int listHeight = m_list->height() - (filterHeight > 0 ? filterHeight + 2 : 0);
     m_list->setGeometry(kListLeft, kListTop, w - kRightReserve, listHeight);
     if (filterHeight > 0)
         m_filterBar->setGeometry(kListLeft, kListTop + listHeight + 2, w - kRightReserve,

@@ -10,6 +10,7 @@
 #include "ui/device_commands.h"
 #include "ui/device_list.h"
 #include "ui/device_selection.h"
+#include "ui/search_addresses_dlg.h"
 #include "ui/template_dialog.h"
 #include "ui/transfer_commands.h"
 
@@ -18,6 +19,7 @@ class CFilterBar;
 class CListCommands;
 class CPlacementKeeper;
 class CTransferButtons;
+class CScanStatusLine;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -39,6 +41,10 @@ public:
     void UpdateFirmware();
     void DownloadConfig();
     void UploadConfig();
+    // "Search Addresses...": asks for address ranges and fills the list from a unicast search.
+    void SearchAddresses() {
+        CSearchAddressesDlg::Run(this, [this] { m_scan.Start(m_sink); });
+    }
 
     // The record of the only selected row, or null. Owned by the list; valid while its row is.
     const CDeviceInfo* GetSelectedDevice() const;
@@ -101,6 +107,7 @@ private:
     CDeviceListFilter* m_filter = nullptr;  // child object: the rows the view shows
     CFilterBar* m_filterBar = nullptr;
     CListCommands* m_listCommands = nullptr;  // child object: Copy, Export List..., Filter
+    CScanStatusLine* m_statusLine = nullptr;
     QIcon m_hIcon;
     CDiscoveryScan m_scan;
     CDeviceList m_deviceList;

@@ -165,7 +165,7 @@ TEST_F(MainDlgTest, LayoutTableForTwoClientSizes) {
         const int w = client.width();
         const int h = client.height();
         const int x = w - 88;
-        EXPECT_EQ(dlg.List()->geometry(), QRect(4, 87, w - 110, h - 91));
+        EXPECT_EQ(dlg.List()->geometry(), QRect(4, 87, w - 110, h - 111));
         const std::map<int, int> rows = {
             {IDC_RESCAN, 97},      {IDC_CONFIGURE, 132}, {IDC_SHOW, 167},           {IDC_EXIT, 202},
             {IDC_CFG_UPLOAD, 452}, {IDC_FIRMWARE, 564},  {IDC_CFG_DOWNLOAD, h - 45}};
