@@ -55,8 +55,12 @@ TEST(DeviceReachMarksTest, TooltipsNameTheInterfaceAndTheIpCellSaysWhatIsWrong) 
                 .toString();
         EXPECT_EQ(rowTip, c.row == 0 ? QString() : QStringLiteral("Interface: eth1")) << c.name;
         const QString ipTip = CDeviceReachMarks::Data(table, c.row, ip, Qt::ToolTipRole).toString();
-        EXPECT_TRUE(ipTip.startsWith(QString::fromUtf8(c.warning))) << c.name;
-        EXPECT_TRUE(ipTip.endsWith(rowTip)) << c.name;
+        if (*c.warning == '\0') {
+            EXPECT_EQ(ipTip, rowTip) << c.name;
+        } else {
+            EXPECT_TRUE(ipTip.startsWith(QString::fromUtf8(c.warning))) << c.name;
+            EXPECT_TRUE(ipTip.endsWith(rowTip)) << c.name;
+        }
     }
     EXPECT_FALSE(CDeviceReachMarks::Data(table, 9, ip, Qt::ToolTipRole).isValid());
     EXPECT_FALSE(CDeviceReachMarks::Data(table, 1, ip, Qt::DisplayRole).isValid());
