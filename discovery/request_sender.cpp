@@ -35,8 +35,8 @@ bool CRequestSender::Prepare() {
     m_all = platform::CInterfaceList::Query();
     for (const platform::NetInterface& item : m_all) m_names.emplace(item.index, item.name);
 
-    m_plainSend = m_reach.interfaces.empty() && m_endpoints.broadcast != kLimitedBroadcast;
-    if (m_plainSend) return true;
+    m_bPlainSend = m_reach.interfaces.empty() && m_endpoints.broadcast != kLimitedBroadcast;
+    if (m_bPlainSend) return true;
     const std::vector<platform::NetInterface> capable =
         platform::CInterfaceList::BroadcastCapable(m_all);
     if (m_reach.interfaces.empty()) {
@@ -70,7 +70,7 @@ bool CRequestSender::SendRound(const uint8_t* request, size_t length, const Idle
 
 bool CRequestSender::SendBroadcast(const uint8_t* request, size_t length) {
     const platform::Ipv4Endpoint to{m_endpoints.broadcast, m_endpoints.devicePort};
-    if (m_plainSend) {
+    if (m_bPlainSend) {
         if (platform::SendTo(m_socket, request, static_cast<int>(length), to) ==
             platform::SOCKET_ERROR) {
             m_failure = ErrnoText("cannot send the request", errno);
@@ -166,7 +166,7 @@ std::vector<std::string> CRequestSender::InterfacesUsed() const {
         if (RangeInterface() != 0) names.push_back(m_chosen.front().name);
         return names;
     }
-    if (m_plainSend) return names;
+    if (m_bPlainSend) return names;
     for (const platform::NetInterface& item : m_chosen) names.push_back(item.name);
     return names;
 }

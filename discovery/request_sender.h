@@ -49,7 +49,7 @@ private:
     platform::SOCKET m_socket;
     platform::CEndpoints m_endpoints;
     CScanReach m_reach;
-    bool m_plainSend = false;                      // the override address, sent as before
+    bool m_bPlainSend = false;                     // the override address, sent as before
     std::vector<platform::NetInterface> m_all;     // every address of every interface
     std::vector<platform::NetInterface> m_chosen;  // where the broadcast leaves
     std::map<unsigned, std::string> m_names;       // interface index to name

@@ -6,7 +6,7 @@
 
 CScanRounds::CScanRounds(platform::SOCKET s, const platform::CEndpoints& endpoints,
                          CScanReach reach, bool configure)
-    : m_socket(s), m_sender(s, endpoints, std::move(reach)), m_configure(configure) {}
+    : m_socket(s), m_sender(s, endpoints, std::move(reach)), m_bConfigure(configure) {}
 
 CScanRounds::~CScanRounds() = default;
 
@@ -29,7 +29,7 @@ bool CScanRounds::EndRound() {
     uint32_t counted = 0;
     if (platform::ReadDropCount(m_socket, &counted)) drops = std::max(drops, counted);
     const bool again = m_tally.EndRound(drops);
-    return again && !m_configure && !m_sender.IsRangeSearch();
+    return again && !m_bConfigure && !m_sender.IsRangeSearch();
 }
 
 ScanReport CScanRounds::Report() const {

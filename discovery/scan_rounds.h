@@ -33,6 +33,6 @@ private:
     platform::SOCKET m_socket;
     CRequestSender m_sender;
     CLostReplyTally m_tally;
-    bool m_configure;
+    bool m_bConfigure;
     uint32_t m_reportedDrops = 0;  // the highest drop count a datagram carried
 };
