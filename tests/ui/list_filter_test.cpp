@@ -210,10 +210,12 @@ TEST_F(ListFilterTest, ExportTakesTheShownRows) {
     CFileDialogProvider::SetHook(previous);
     std::ifstream in(path, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text,
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code\r\n"
-              "1.,02:00:00:04:00:03,10.0.0.3,Lobby-2,255.255.255.0,10.0.0.254,V1,,10.0.0.3,,0\r\n");
+    EXPECT_EQ(
+        text,
+        "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
+        "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
+        "1.,02:00:00:04:00:03,10.0.0.3,Lobby-2,255.255.255.0,10.0.0.254,V1,,10.0.0.3,,0,,true,"
+        "false\r\n");
 }
 
 struct EscapeCase {
