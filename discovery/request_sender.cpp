@@ -72,7 +72,7 @@ bool CRequestSender::SendBroadcast(const uint8_t* request, size_t length) {
     const platform::Ipv4Endpoint to{m_endpoints.broadcast, m_endpoints.devicePort};
     if (m_bPlainSend) {
         if (platform::SendTo(m_socket, request, static_cast<int>(length), to) ==
-            platform::SOCKET_ERROR) {
+            platform::kSocketError) {
             m_failure = ErrnoText("cannot send the request", errno);
             return false;
         }
@@ -82,7 +82,7 @@ bool CRequestSender::SendBroadcast(const uint8_t* request, size_t length) {
     int lastError = 0;
     for (const platform::NetInterface& item : m_chosen) {
         if (platform::SendToInterface(m_socket, request, static_cast<int>(length), to,
-                                      item.index) == platform::SOCKET_ERROR) {
+                                      item.index) == platform::kSocketError) {
             lastError = errno;
         } else {
             ++sent;
@@ -130,7 +130,7 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
             if ((sent & 0xFF) == 0 && aborted && aborted()) return true;
             const platform::Ipv4Endpoint to{range.At(i), m_endpoints.devicePort};
             if (platform::SendToInterface(m_socket, request, static_cast<int>(length), to, via) ==
-                platform::SOCKET_ERROR) {
+                platform::kSocketError) {
                 ++failed;
                 lastError = errno;
             }

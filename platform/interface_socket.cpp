@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 int SetIntOption(SOCKET s, int level, int name, int value) {
-    return setsockopt(s, level, name, &value, sizeof value) == 0 ? 0 : SOCKET_ERROR;
+    return setsockopt(s, level, name, &value, sizeof value) == 0 ? 0 : kSocketError;
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ int EnableArrivalInterface(SOCKET s) {
     return SetIntOption(s, IPPROTO_IP, IP_PKTINFO, 1);
 #else
     (void)s;
-    return SOCKET_ERROR;
+    return kSocketError;
 #endif
 }
 
@@ -39,7 +39,7 @@ int EnableDropCount(SOCKET s) {
     return SetIntOption(s, SOL_SOCKET, SO_RXQ_OVFL, 1);
 #else
     (void)s;
-    return SOCKET_ERROR;
+    return kSocketError;
 #endif
 }
 
@@ -64,7 +64,7 @@ int RequestReceiveBuffer(SOCKET s, int bytes) {
 #if defined(__linux__)
     if (SetIntOption(s, SOL_SOCKET, SO_RCVBUFFORCE, bytes) == 0) return 1;
 #endif
-    return SetReceiveBufferSize(s, bytes) == 0 ? 0 : SOCKET_ERROR;
+    return SetReceiveBufferSize(s, bytes) == 0 ? 0 : kSocketError;
 }
 
 int ReceiveBufferSize(SOCKET s) {
@@ -110,7 +110,7 @@ int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& 
     do {
         sent = sendmsg(s, &message, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
-    return sent < 0 ? SOCKET_ERROR : static_cast<int>(sent);
+    return sent < 0 ? kSocketError : static_cast<int>(sent);
 #else
     (void)interfaceIndex;
     return SendTo(s, data, length, to);

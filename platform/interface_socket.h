@@ -2,7 +2,7 @@
 // What a UDP socket offers beyond the plain calls, for a scan over several interfaces: sending a
 // datagram out of one chosen interface (no privilege needed), learning the interface each
 // datagram arrived on, and the count of datagrams the kernel dropped because the socket's
-// receive buffer was full. Where the system lacks one of them the call reports SOCKET_ERROR (or
+// receive buffer was full. Where the system lacks one of them the call reports kSocketError (or
 // false) and the caller goes on without it.
 #include <cstdint>
 
@@ -19,7 +19,7 @@ int EnableDropCount(SOCKET s);
 bool ReadDropCount(SOCKET s, uint32_t* drops);
 // Asks for a receive buffer of `bytes`: beyond the system's cap when the process may
 // (SO_RCVBUFFORCE), otherwise up to the cap. Returns 1 when the cap was passed by, 0 when the
-// plain request was made, SOCKET_ERROR when neither worked.
+// plain request was made, kSocketError when neither worked.
 int RequestReceiveBuffer(SOCKET s, int bytes);
 // The receive buffer the socket has now, in bytes as the system counts them; 0 when unknown.
 int ReceiveBufferSize(SOCKET s);

@@ -2,7 +2,7 @@
 // Thin, portable wrappers over the operating system's socket calls. Addresses and ports are in
 // host order here; the wrappers convert them to network order where the system expects it.
 // Results follow the socket API: kSocketError (-1) on failure. The constants have names of their
-// own so that they never meet Winsock's INVALID_SOCKET and SOCKET_ERROR macros.
+// own so that they never meet Winsock's kInvalidSocket and kSocketError macros.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -35,7 +35,7 @@ NetInterface Item(const char* name, unsigned index, bool up, bool loopback, bool
 // A UDP socket bound to loopback on a free port.
 platform::SOCKET BoundSocket(uint16_t* port) {
     const platform::SOCKET s = platform::CreateUdpSocket();
-    EXPECT_NE(s, platform::INVALID_SOCKET);
+    EXPECT_NE(s, platform::kInvalidSocket);
     EXPECT_EQ(platform::BindIPv4(s, {kLoopback, 0}), 0);
     *port = platform::LocalEndpoint(s).port;
     return s;
@@ -160,7 +160,7 @@ TEST(InterfaceSocketTest, DropsOfAFullReceiveBufferAreCounted) {
 TEST(InterfaceSocketTest, ReceiveBufferRequestPassesTheCapWithPrivilege) {
     platform::CSocketHandle s(platform::CreateUdpSocket());
     const int result = platform::RequestReceiveBuffer(s.Get(), 4 * 1024 * 1024);
-    ASSERT_NE(result, platform::SOCKET_ERROR);
+    ASSERT_NE(result, platform::kSocketError);
     if (result == 1) {
         // Linux counts the buffer twice the asked size (room for its bookkeeping).
         EXPECT_GE(platform::ReceiveBufferSize(s.Get()), 4 * 1024 * 1024);
