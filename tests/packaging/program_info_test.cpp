@@ -41,6 +41,10 @@ std::vector<InfoCase> Cases() {
     cases.push_back({"WindowShortHelp", {KANDREL_GUI_PATH, "-h"}, usage, false});
     cases.push_back(
         {"WindowHelpAfterEndpoints", {KANDREL_GUI_PATH, "--port", "1600", "--help"}, usage, false});
+    cases.push_back({"WindowHelpAfterInterface",
+                     {KANDREL_GUI_PATH, "--interface", "--help", "--help"},
+                     usage,
+                     false});
     cases.push_back({"WindowVersionAfterQtOption",
                      {KANDREL_GUI_PATH, "-platform", "offscreen", "--version"},
                      "kandrel " + kVersion + "\n",
