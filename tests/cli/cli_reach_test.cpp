@@ -11,6 +11,7 @@
 #include "discovery/scan_reach.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
+#include "tests/wine_check.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST_F(CliReachTest, BadRangesAndRatesAreUsageErrorsAndSendNothing) {
 }
 
 TEST_F(CliReachTest, ARangeSearchListsTheDevicesThereWithWhereTheyAnswered) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.10"), LoopbackDevice(2, "127.0.0.11"),
                            LoopbackDevice(3, "127.0.0.12"), LoopbackDevice(4, "127.0.0.12"),
                            LoopbackDevice(5, "127.0.0.40")});
