@@ -16,6 +16,7 @@
 #include "platform/secret_memory.h"
 #include "platform/secret_scope.h"
 #include "platform/socket_api.h"
+#include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
 
 std::atomic<int> g_scanBusy{0};
@@ -260,25 +261,27 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
     const CScanReach reach = params->m_reach;
     ScanReport::SetLast(ScanReport{});
 
-    platform::SOCKET s = platform::kInvalidSocket;
+    platform::CSocketHandle socket;
     if (list->Clear()) {
         uint8_t request[REQUEST_SIZE];
         BuildRequest(hasBlock ? &block : nullptr, request);
         platform::CSecretMemory::Wipe(&block, sizeof block);
-        s = platform::CreateUdpSocket();
-        if (s == platform::kInvalidSocket) {
+        socket = platform::CSocketHandle(platform::CreateUdpSocket());
+        if (!socket.IsValid()) {
             WriteStdout("socket failed!\n");
             SetFailure(FailureText("cannot open a UDP socket"));
         } else {
-            platform::RequestReceiveBuffer(s, kReceiveBufferBytes);
-            if (Register(s)) Exchange(s, *list, request, endpoints, reach, hasBlock);
+            platform::RequestReceiveBuffer(socket.Get(), kReceiveBufferBytes);
+            if (Register(socket.Get())) {
+                Exchange(socket.Get(), *list, request, endpoints, reach, hasBlock);
+            }
         }
         platform::CSecretMemory::Wipe(request, sizeof request);
     }
     passwordHold.reset();
-    if (s != platform::kInvalidSocket) {
-        Unregister();
-        platform::CloseSocket(s);
+    if (socket.IsValid()) {
+        Unregister();  // first, so that Abort never shuts down a number the system reuses
+        socket.Close();
     }
     g_scanBusy = 0;
     list->EnableRescan(1);
