@@ -58,7 +58,10 @@ protected:
         ASSERT_TRUE(m_window.Create());
     }
     void TearDown() override {
-        EXPECT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs)));
+        // The scan's last calls go to the window through the UI thread's queue: keep it running
+        // while the scan thread ends, or a call it waits on would never be taken.
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return platform::CWorkerThread::RunningCount() == 0; }, kWaitMs));
         CFileDialogProvider::SetHook(m_previousDialog);
         platform::CMessageBox::SetHook(m_previousBox);
     }
