@@ -5,6 +5,7 @@
 // root to set net.core.rmem_max (it is put back afterwards). Writes its figures as JSON (--out).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -54,7 +55,8 @@ std::string StartSim(CChildProcess& sim, const std::string& devsim,
     return ready ? ready->substr(std::string("ready port=").size()) : "";
 }
 
-// kandrel-cli scan without CAP_NET_ADMIN (SO_RCVBUFFORCE refused), JSON rows counted.
+// kandrel-cli scan without CAP_NET_ADMIN (SO_RCVBUFFORCE refused), CSV rows counted. CSV, not
+// JSON: writing 65,534 JSON rows takes about a second that would count against the search.
 struct ScanRun {
     size_t listed = 0;
     double seconds = 0;
@@ -64,7 +66,7 @@ struct ScanRun {
 
 ScanRun Scan(const Options& options, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"setpriv", "--bounding-set", "-net_admin", options.cli,
-                                     "scan",    "--format",       "json"};
+                                     "scan",    "--format",       "csv"};
     argv.insert(argv.end(), args.begin(), args.end());
     ScanRun run;
     const auto start = Clock::now();
@@ -72,7 +74,9 @@ ScanRun Scan(const Options& options, const std::vector<std::string>& args) {
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.err = result.err;
     if (result.exitCode != 0) return run;
-    run.listed = nlohmann::json::parse(result.out).size();
+    // One header line, then one line per device.
+    const auto lines = std::count(result.out.begin(), result.out.end(), '\n');
+    run.listed = lines > 0 ? static_cast<size_t>(lines - 1) : 0;
     run.ok = true;
     return run;
 }
