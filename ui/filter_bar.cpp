@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include "ui/device_list_filter.h"
+#include "ui/shown_device_rows.h"
 
-CFilterBar::CFilterBar(QWidget* window, QTableView* list, CDeviceListFilter* filter,
+CFilterBar::CFilterBar(QWidget* window, QTableView* list, CShownDeviceRows* shown,
                        std::function<void()> layout)
     : QWidget(window),
       m_pList(list),
-      m_pFilter(filter),
+      m_pShown(shown),
       m_layout(std::move(layout)),
       m_pField(new QLineEdit(this)),
       m_pCount(new QLabel(this)),
@@ -25,7 +25,7 @@ CFilterBar::CFilterBar(QWidget* window, QTableView* list, CDeviceListFilter* fil
     m_pField->setPlaceholderText(tr("Filter"));
     m_pField->setClearButtonEnabled(true);
     m_pField->installEventFilter(this);
-    connect(m_pField, &QLineEdit::textChanged, m_pFilter, &CDeviceListFilter::SetText);
+    connect(m_pField, &QLineEdit::textChanged, m_pShown, &CShownDeviceRows::SetText);
 
     m_pEntry->setShortcut(QKeySequence::Find);
     m_pEntry->setShortcutContext(Qt::WindowShortcut);
@@ -33,9 +33,9 @@ CFilterBar::CFilterBar(QWidget* window, QTableView* list, CDeviceListFilter* fil
     connect(m_pEntry, &QAction::triggered, this, [this] { Open(); });
 
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_pFilter, signal, this, [this] { UpdateCount(); });
-    connect(m_pFilter, &QAbstractItemModel::modelReset, this, [this] { UpdateCount(); });
-    connect(m_pFilter, &QAbstractItemModel::layoutChanged, this, [this] { UpdateCount(); });
+        connect(m_pShown, signal, this, [this] { UpdateCount(); });
+    connect(m_pShown, &QAbstractItemModel::modelReset, this, [this] { UpdateCount(); });
+    connect(m_pShown, &QAbstractItemModel::layoutChanged, this, [this] { UpdateCount(); });
     UpdateCount();
     hide();
 }
@@ -60,10 +60,7 @@ void CFilterBar::Close() {
 }
 
 QString CFilterBar::CountText() const {
-    const QAbstractItemModel* all = m_pFilter->sourceModel();
-    return tr("%1 of %2 devices")
-        .arg(m_pFilter->rowCount())
-        .arg(all != nullptr ? all->rowCount() : 0);
+    return tr("%1 of %2 devices").arg(m_pShown->rowCount()).arg(m_pShown->AllRowCount());
 }
 
 void CFilterBar::UpdateCount() { m_pCount->setText(CountText()); }

@@ -15,7 +15,6 @@
 #include "platform/ui_bridge.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"
-#include "ui/device_list_filter.h"
 #include "ui/device_list_header.h"
 #include "ui/filter_bar.h"
 #include "ui/list_commands.h"
@@ -24,6 +23,7 @@
 #include "ui/placement_keeper.h"
 #include "ui/resources.h"
 #include "ui/scan_status_line.h"
+#include "ui/shown_device_rows.h"
 #include "ui/transfer_buttons.h"
 #include "ui/ui_call_queue.h"
 #include "ui/window_menu_button.h"
@@ -71,9 +71,9 @@ bool CMainDlg::OnInitDialog() {
     m_btnFirmware = ItemAs<QPushButton>(IDC_FIRMWARE);
     m_list = ItemAs<QTableView>(IDC_DEVICE_LIST);
     m_selection.SetView(m_list);
-    // The view shows the list through the filter, which shows every row until a text is set.
-    m_filter = new CDeviceListFilter(this);
-    m_filterBar = new CFilterBar(this, m_list, m_filter, [this] { LayoutControls(); });
+    // The view shows the list itself, or the filter over it while a filter text is set.
+    m_shownRows = new CShownDeviceRows(&m_deviceList, this);
+    m_filterBar = new CFilterBar(this, m_list, m_shownRows, [this] { LayoutControls(); });
     m_listCommands = new CListCommands(this, m_list, m_deviceList, m_filterBar);
 
     InstallAboutEntry();
@@ -91,10 +91,10 @@ bool CMainDlg::OnInitDialog() {
         b->setEnabled(false);
 
     m_deviceList.Init(m_list, m_btnRescan);
-    m_filter->setSourceModel(&m_deviceList);
-    m_deviceList.SetViewModel(m_filter);
+    m_deviceList.SetViewModel(m_shownRows);
     m_statusLine = new CScanStatusLine(m_deviceList.Table(), this);
     m_deviceList.SetupColumns();
+    m_shownRows->SetSelectionModel(m_list->selectionModel());
     new CDeviceListHeader(m_list, &m_deviceList, this);
     new CListKeyboard(
         this, m_list, [this] { Rescan(); }, [this] { OnListDoubleClick(); },
@@ -104,7 +104,7 @@ bool CMainDlg::OnInitDialog() {
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateCommandButtons(); });
     for (const QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(&m_deviceList),
-                                            static_cast<QAbstractItemModel*>(m_filter)}) {
+                                            static_cast<QAbstractItemModel*>(m_shownRows)}) {
         connect(model, &QAbstractItemModel::modelReset, this, [this] { UpdateCommandButtons(); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateCommandButtons(); });
         connect(model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateCommandButtons(); });

@@ -14,8 +14,8 @@
 #include "ui/template_dialog.h"
 #include "ui/transfer_commands.h"
 
-class CDeviceListFilter;
 class CFilterBar;
+class CShownDeviceRows;
 class CListCommands;
 class CPlacementKeeper;
 class CTransferButtons;
@@ -104,7 +104,7 @@ private:
     QTableView* m_list = nullptr;
     QToolButton* m_btnWindowMenu = nullptr;
     CTransferButtons* m_transferButtons = nullptr;
-    CDeviceListFilter* m_filter = nullptr;  // child object: the rows the view shows
+    CShownDeviceRows* m_shownRows = nullptr;  // child object: the rows the view shows
     CFilterBar* m_filterBar = nullptr;
     CListCommands* m_listCommands = nullptr;  // child object: Copy, Export List..., Filter
     CScanStatusLine* m_statusLine = nullptr;

@@ -164,6 +164,23 @@ TEST_F(ListFilterTest, RowHiddenByTheFilterLeavesTheSelection) {
     EXPECT_FALSE(dlg.Item(IDC_CONFIGURE)->isEnabled());
 }
 
+// The view switches between the list and the filter when the text is set or cleared; the
+// selected device stays selected where it stays shown.
+TEST_F(ListFilterTest, SelectionSurvivesSettingAndClearingTheText) {
+    Select({2});
+    Filter("lobby");
+    const CDeviceInfo* device = dlg.GetSelectedDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetMacText(), "02:00:00:04:00:03");
+    EXPECT_EQ(dlg.List()->selectionModel()->selectedRows().size(), 1);
+    Bar()->Close();
+    device = dlg.GetSelectedDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetMacText(), "02:00:00:04:00:03");
+    EXPECT_TRUE(dlg.Item(IDC_CONFIGURE)->isEnabled());
+    EXPECT_EQ(Bar()->CountText(), "3 of 3 devices");
+}
+
 TEST_F(ListFilterTest, SortingAndNumberingFollowTheShownRows) {
     Filter("lobby");
     dlg.OnHeaderItemClick(1, 0);  // Mac Address ascending
