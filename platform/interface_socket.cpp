@@ -14,6 +14,9 @@
 #endif
 
 #include "platform/byte_order.h"
+#ifndef _WIN32
+#include "platform/packet_info_send.h"
+#endif
 
 namespace platform {
 
@@ -86,33 +89,7 @@ int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& 
                     unsigned interfaceIndex) {
 #if defined(__linux__)
     if (interfaceIndex == 0) return SendTo(s, data, length, to);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = HostToNet16(to.port);
-    addr.sin_addr.s_addr = HostToNet32(to.address);
-    iovec part{const_cast<void*>(data), static_cast<size_t>(length)};
-    msghdr message{};
-    message.msg_name = &addr;
-    message.msg_namelen = sizeof addr;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    // IP_PKTINFO with only the interface index set: the datagram leaves by that interface,
-    // with that interface's address as its source. No privilege is needed for it.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = IPPROTO_IP;
-    header->cmsg_type = IP_PKTINFO;
-    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = static_cast<int>(interfaceIndex);
-    std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    ssize_t sent = 0;
-    do {
-        sent = sendmsg(s, &message, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent < 0 ? kSocketError : static_cast<int>(sent);
+    return SendWithPacketInfo(s, data, length, to, interfaceIndex, 0);
 #else
     (void)interfaceIndex;
     return SendTo(s, data, length, to);

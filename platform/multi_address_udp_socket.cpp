@@ -16,6 +16,9 @@
 
 #include "platform/byte_order.h"
 #include "platform/interface_socket.h"
+#ifndef _WIN32
+#include "platform/packet_info_send.h"
+#endif
 
 namespace platform {
 
@@ -174,31 +177,8 @@ SOCKET CMultiAddressUdpSocket::SourceSocket(uint32_t) { return m_socket; }
 
 int CMultiAddressUdpSocket::SendFrom(const void* data, int length, uint32_t source,
                                      const Ipv4Endpoint& to) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = HostToNet16(to.port);
-    addr.sin_addr.s_addr = HostToNet32(to.address);
-    iovec iov{const_cast<void*>(data), static_cast<size_t>(length)};
-    msghdr message{};
-    message.msg_name = &addr;
-    message.msg_namelen = sizeof addr;
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
     // The source address travels with the datagram, although the socket is bound to every one.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    if (source != 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = IPPROTO_IP;
-        header->cmsg_type = IP_PKTINFO;
-        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_spec_dst.s_addr = HostToNet32(source);
-        std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    }
-    const ssize_t sent = sendmsg(m_socket, &message, 0);
-    return sent < 0 ? kSocketError : static_cast<int>(sent);
+    return SendWithPacketInfo(m_socket, data, length, to, 0, source);
 }
 
 #endif
