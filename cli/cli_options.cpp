@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/socket_api.h"
+
 namespace {
 
 bool IsOptionWord(const std::string& word) {
@@ -70,6 +72,20 @@ bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error
     return true;
 }
 
+int CCliOptions::ParseCommand(const std::vector<std::string>& args, const std::string& prefix,
+                              const std::string& usage, std::ostream& out, std::ostream& err) {
+    std::string error;
+    if (!Parse(args, &error)) {
+        err << prefix << error << "\n";
+        return 2;
+    }
+    if (m_bHelp) {
+        out << usage;
+        return 0;
+    }
+    return -1;
+}
+
 std::optional<std::string> CCliOptions::Value(const std::string& name) const {
     const auto found = m_values.find(name);
     if (found == m_values.end()) return std::nullopt;
@@ -84,6 +100,20 @@ std::vector<std::string> CCliOptions::Values(const std::string& name) const {
     const auto found = m_allValues.find(name);
     if (found == m_allValues.end()) return {};
     return found->second;
+}
+
+bool CCliOptions::Address(const std::string& name, bool required, uint32_t* address,
+                          std::string* error) const {
+    const auto value = Value(name);
+    if (!value) {
+        if (required) *error = name + " is required";
+        return !required;
+    }
+    if (!platform::ParseIPv4(value->c_str(), address)) {
+        *error = name + " needs a dotted IPv4 address, not '" + *value + "'";
+        return false;
+    }
+    return true;
 }
 
 bool CCliOptions::ParseMac(const std::string& text, uint8_t* mac) {

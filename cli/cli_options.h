@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     virtual ~CCliOptions();
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
+    // Parse for a command's entry: -1 when the command goes on; after a usage error (written
+    // to `err` after `prefix`) 2; after --help (the usage written to `out`) 0.
+    int ParseCommand(const std::vector<std::string>& args, const std::string& prefix,
+                     const std::string& usage, std::ostream& out, std::ostream& err);
 
     bool Help() const { return m_bHelp; }
     const std::vector<std::string>& Positional() const { return m_positional; }
@@ -26,6 +31,11 @@ public:
     bool Flag(const std::string& name) const;
     // Every value given to a repeatable option, in order.
     std::vector<std::string> Values(const std::string& name) const;
+    // The dotted IPv4 address given to `name` (host order). false with a one-line reason when
+    // it is not an address, or when it is missing and `required`; a missing optional one
+    // leaves `address` as it was.
+    bool Address(const std::string& name, bool required, uint32_t* address,
+                 std::string* error) const;
     // The interfaces named by --interface (every command takes it), in order.
     const std::vector<std::string>& Interfaces() const { return m_interfaces; }
     // The process's endpoints with this command's overrides applied.

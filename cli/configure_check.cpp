@@ -20,3 +20,11 @@ std::vector<std::string> CConfigureCheck::Reasons(const CDeviceTable& table,
     }
     return CheckNetSettings(ip, netmask, gateway, others);
 }
+
+bool CConfigureCheck::Allowed(const std::vector<std::string>& reasons, bool force,
+                              const std::string& prefix, std::ostream& err) {
+    if (force) return true;
+    for (const std::string& reason : reasons) err << prefix << reason << "\n";
+    if (!reasons.empty()) err << prefix << "nothing sent; --force sends it anyway\n";
+    return reasons.empty();
+}

@@ -3,9 +3,10 @@
 #include "cli/cli_options.h"
 #include "cli/configure_check.h"
 #include "cli/configure_route.h"
+#include "cli/configure_scan.h"
+#include "cli/device_password.h"
 #include "cli/device_target.h"
 #include "cli/list_printer.h"
-#include "cli/password_reader.h"
 #include "cli/reach_options.h"
 #include "cli/reply_log.h"
 #include "cli/request_preview.h"
@@ -13,10 +14,7 @@
 #include "discovery/address_text.h"
 #include "discovery/discovery_scan.h"
 #include "discovery/settings_check.h"
-#include "platform/message_box.h"
 #include "platform/secret_memory.h"
-#include "platform/secret_scope.h"
-#include "platform/socket_api.h"
 
 namespace {
 
@@ -39,20 +37,6 @@ const char kUsage[] =
     "answer or refused the password, 2 for a usage error, refused settings or a DEVICE that\n"
     "names more than one device.\n";
 
-// Sends the box texts of the scan ("Wrong Password") to the error stream while it lives.
-class ScopedMessageHook {
-public:
-    explicit ScopedMessageHook(std::ostream& err)
-        : m_previous(platform::CMessageBox::SetHook(
-              [&err](const std::string& text, platform::MessageIcon) { err << text << "\n"; })) {}
-    ~ScopedMessageHook() { platform::CMessageBox::SetHook(m_previous); }
-    ScopedMessageHook(const ScopedMessageHook&) = delete;
-    ScopedMessageHook& operator=(const ScopedMessageHook&) = delete;
-
-private:
-    platform::CMessageBox::Hook m_previous;
-};
-
 // What configure asks for, once its arguments are read.
 struct ConfigureRequest {
     CDeviceTarget target;
@@ -63,20 +47,6 @@ struct ConfigureRequest {
     CListPrinter::Format format = CListPrinter::Format::Table;
     bool force = false;
 };
-
-bool AddressOption(const CCliOptions& options, const char* name, uint32_t* address,
-                   std::string* error) {
-    const auto value = options.Value(name);
-    if (!value) {
-        *error = std::string(name) + " is required";
-        return false;
-    }
-    if (!platform::ParseIPv4(value->c_str(), address)) {
-        *error = std::string(name) + " needs a dotted IPv4 address, not '" + *value + "'";
-        return false;
-    }
-    return true;
-}
 
 // Reads the arguments into `request`; false with a one-line reason for a usage error.
 bool ReadSettings(const CCliOptions& options, ConfigureRequest* request, std::string* error) {
@@ -90,9 +60,9 @@ bool ReadSettings(const CCliOptions& options, ConfigureRequest* request, std::st
         *error = "--format needs table, csv or json";
         return false;
     }
-    return AddressOption(options, "--ip", &request->ip, error) &&
-           AddressOption(options, "--netmask", &request->netmask, error) &&
-           AddressOption(options, "--gateway", &request->gateway, error);
+    return options.Address("--ip", true, &request->ip, error) &&
+           options.Address("--netmask", true, &request->netmask, error) &&
+           options.Address("--gateway", true, &request->gateway, error);
 }
 
 // For a DEVICE given by address: the one device at that address in a plain scan's list gives
@@ -129,75 +99,25 @@ int ScanBefore(ConfigureRequest* request, CDeviceTable& table, std::ostream& err
     return request->target.ByIp() ? ResolveTarget(request, table, replies, err) : -1;
 }
 
-// Writes every reason on the error stream; true when the request may go ahead.
-bool Allowed(const std::vector<std::string>& reasons, bool force, std::ostream& err) {
-    if (force) return true;
-    for (const std::string& reason : reasons) err << kPrefix << reason << "\n";
-    if (!reasons.empty()) err << kPrefix << "nothing sent; --force sends it anyway\n";
-    return reasons.empty();
-}
-
-// Reads the password; false with a one-line reason (and nothing kept) when it cannot be used.
-bool ReadPassword(std::istream& in, bool inIsTerminal, std::ostream& err, std::string* password,
-                  std::string* error) {
-    switch (CPasswordReader::Read(in, inIsTerminal, err, password)) {
-        case CPasswordReader::Result::Unreadable:
-            *error = "cannot read the password from standard input";
-            return false;
-        case CPasswordReader::Result::TooLong:
-            *error = "the password line is longer than " +
-                     std::to_string(CPasswordReader::kMaxLine) + " characters";
-            return false;
-        case CPasswordReader::Result::Read:
-            break;
-    }
-    if (password->size() > NET_CONFIG_PASSWORD_MAX) {
-        *error = "the password has " + std::to_string(password->size()) +
-                 " characters; the device takes at most " + std::to_string(NET_CONFIG_PASSWORD_MAX);
-    } else if (password->find('\0') != std::string::npos) {
-        *error = "the password must not contain a NUL character";
-    } else {
-        return true;
-    }
-    platform::CSecretMemory::Wipe(*password);
-    return false;
-}
-
-// The request's block for the settings and this password (checked by ReadPassword). The
-// password moves into the settings, which wipe its one buffer when they end.
-NetConfigBlock BuildBlock(const ConfigureRequest& request, std::string& password) {
-    NetConfigBlock block{};
-    const CNetSettings settings(request.mac, request.ip, request.netmask, request.gateway, "",
-                                std::move(password));
-    CDiscoveryScan::BuildSettingsBlock(settings, &block);
-    platform::CSecretMemory::Wipe(password);
-    return block;
-}
-
 // --dry-run: the request and the checks that need no list; no configure request is sent.
-int DryRun(const ConfigureRequest& request, std::string& password, std::ostream& out,
+int DryRun(const ConfigureRequest& request, const std::string& password, std::ostream& out,
            std::ostream& err) {
-    NetConfigBlock block = BuildBlock(request, password);
+    NetConfigBlock block =
+        CConfigureScan::Block(request.mac, request.ip, request.netmask, request.gateway, password);
     out << CRequestPreview::Text(block, platform::g_endpoints);
     platform::CSecretMemory::Wipe(&block, sizeof block);
     const auto reasons = CheckNetSettings(request.ip, request.netmask, request.gateway, {});
-    return Allowed(reasons, request.force, err) ? 0 : 2;
+    return CConfigureCheck::Allowed(reasons, request.force, kPrefix, err) ? 0 : 2;
 }
 
 // Sends the request. On success one line: MAC, old and new address. Returns the exit status.
-int Configure(const ConfigureRequest& request, uint32_t oldAddress, std::string& password,
+int Configure(const ConfigureRequest& request, uint32_t oldAddress, const std::string& password,
               std::ostream& out, std::ostream& err) {
-    NetConfigBlock block = BuildBlock(request, password);
     CDeviceTable table;
     CReplyLog replies;
     std::string error;
-    bool scanned = false;
-    {
-        ScopedMessageHook hook(err);
-        scanned = RunBlockingScan(&block, table, &error, &replies);
-    }
-    platform::CSecretMemory::Wipe(&block, sizeof block);
-    if (!scanned) {
+    if (!CConfigureScan::Run(request.mac, request.ip, request.netmask, request.gateway, password,
+                             "", table, replies, err, &error)) {
         err << kPrefix << error << "\n";
         return 1;
     }
@@ -214,24 +134,18 @@ int Configure(const ConfigureRequest& request, uint32_t oldAddress, std::string&
 // After the arguments: the password, the plain scan, the checks, then the request.
 int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTerminal,
         std::ostream& out, std::ostream& err) {
-    const platform::CSecretScope noCoreDumps;  // while any copy of the password exists
-    std::string password;
+    CDevicePassword password;  // wiped on every way out
     std::string error;
-    if (!ReadPassword(in, inIsTerminal, err, &password, &error)) {
+    if (!password.Read(in, inIsTerminal, err, &error)) {
         err << kPrefix << error << "\n";
         return 2;
     }
-    // Wiped on every way out; BuildBlock leaves it empty once used.
-    struct Wiper {
-        std::string& text;
-        ~Wiper() { platform::CSecretMemory::Wipe(text); }
-    } wiper{password};
     // The device's current address and the addresses already taken come from a plain scan.
     CDeviceTable before;
     if (!dryRun || request.target.ByIp()) {
         if (const int status = ScanBefore(&request, before, err); status >= 0) return status;
     }
-    if (dryRun) return DryRun(request, password, out, err);
+    if (dryRun) return DryRun(request, password.Text(), out, err);
     const std::string macText = MacText(request.mac);
     uint32_t oldAddress = 0;
     if (!CConfigureCheck::CurrentAddress(before, macText, &oldAddress)) {
@@ -241,9 +155,9 @@ int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTermi
     }
     const auto reasons =
         CConfigureCheck::Reasons(before, macText, request.ip, request.netmask, request.gateway);
-    if (!Allowed(reasons, request.force, err)) return 2;
+    if (!CConfigureCheck::Allowed(reasons, request.force, kPrefix, err)) return 2;
     CConfigureRoute::Choose(before, macText);  // leaves by the interface the device answered on
-    return Configure(request, oldAddress, password, out, err);
+    return Configure(request, oldAddress, password.Text(), out, err);
 }
 
 }  // namespace
@@ -251,15 +165,10 @@ int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTermi
 int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,
                         std::ostream& out, std::ostream& err) {
     CCliOptions options({"--ip", "--netmask", "--gateway", "--format"}, {"--force", "--dry-run"});
+    if (const int status = options.ParseCommand(args, kPrefix, kUsage, out, err); status >= 0) {
+        return status;
+    }
     std::string error;
-    if (!options.Parse(args, &error)) {
-        err << kPrefix << error << "\n";
-        return 2;
-    }
-    if (options.Help()) {
-        out << kUsage;
-        return 0;
-    }
     ConfigureRequest request;
     if (!ReadSettings(options, &request, &error)) {
         err << kPrefix << error << "\n";

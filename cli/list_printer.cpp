@@ -1,8 +1,8 @@
 #include "cli/list_printer.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "cli/column_table.h"
 #include "cli/terminal_text.h"
 #include "discovery/list_export.h"
 
@@ -35,32 +35,18 @@ void CListPrinter::Print(const CDeviceTable& table, Format format, std::ostream&
 }
 
 void CListPrinter::PrintTable(const CDeviceTable& table, std::ostream& out) {
-    // Only the table goes to a terminal; CSV and JSON keep the device's bytes.
-    auto safeCell = [&](int row, int column) {
-        return CTerminalText::Safe(table.CellText(row, column));
-    };
-    std::vector<size_t> widths;
+    std::vector<std::string> headings;
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
-        size_t width = std::string(CDeviceTable::ColumnHeading(column)).size();
-        for (int row = 0; row < table.RowCount(); ++row) {
-            width = std::max(width, safeCell(row, column).size());
-        }
-        widths.push_back(width);
+        headings.emplace_back(CDeviceTable::ColumnHeading(column));
     }
-    auto printLine = [&](auto cellOf) {
-        std::string line;
-        for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
-            const std::string cell = cellOf(column);
-            line += cell;
-            if (column + 1 < CDeviceTable::kColumnCount) {
-                line += std::string(widths[static_cast<size_t>(column)] - cell.size() + 2, ' ');
-            }
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
-    };
-    printLine([](int column) { return std::string(CDeviceTable::ColumnHeading(column)); });
+    CColumnTable text(headings);
     for (int row = 0; row < table.RowCount(); ++row) {
-        printLine([&](int column) { return safeCell(row, column); });
+        // Only the table goes to a terminal; CSV and JSON keep the device's bytes.
+        std::vector<std::string> cells;
+        for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
+            cells.push_back(CTerminalText::Safe(table.CellText(row, column)));
+        }
+        text.AddRow(std::move(cells));
     }
+    text.Print(out);
 }
