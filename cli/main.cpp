@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/assign_command.h"
 #include "cli/configure_command.h"
 #include "cli/scan_command.h"
 #include "cli/transfer_command.h"
@@ -21,6 +22,7 @@ const char kUsage[] =
     "commands:\n"
     "  scan             list the devices that answer a discovery request\n"
     "  configure DEVICE give one device a new IP address, netmask and gateway\n"
+    "  assign           give many devices consecutive addresses, or those of a CSV file\n"
     "  firmware-upload  send a firmware image to a device\n"
     "  config-download  save a device's configuration to a file\n"
     "  config-upload    send a configuration file to a device\n"
@@ -37,11 +39,13 @@ int CheckOutput(int status) {
 
 int Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "scan") return RunScanCommand(args, std::cout, std::cerr);
-    if (command == "configure") {
+    if (command == "configure" || command == "assign") {
         // An input that cannot be read fails the password's read instead of giving "".
         if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
-        return RunConfigureCommand(args, std::cin, platform::CStandardInput::IsTerminal(),
-                                   std::cout, std::cerr);
+        const bool terminal = platform::CStandardInput::IsTerminal();
+        return command == "assign"
+                   ? RunAssignCommand(args, std::cin, terminal, std::cout, std::cerr)
+                   : RunConfigureCommand(args, std::cin, terminal, std::cout, std::cerr);
     }
     if (command == "firmware-upload" || command == "config-download" ||
         command == "config-upload") {
