@@ -24,6 +24,7 @@ std::vector<HelpCase> Cases() {
         {"CliTop", KANDREL_CLI_PATH, {}, "kandrel-cli.1.in", "kandrel-cli"},
         {"CliScan", KANDREL_CLI_PATH, {"scan"}, "kandrel-cli.1.in", "kandrel-cli"},
         {"CliConfigure", KANDREL_CLI_PATH, {"configure"}, "kandrel-cli.1.in", "kandrel-cli"},
+        {"CliAssign", KANDREL_CLI_PATH, {"assign"}, "kandrel-cli.1.in", "kandrel-cli"},
         {"CliFirmwareUpload",
          KANDREL_CLI_PATH,
          {"firmware-upload"},
