@@ -47,6 +47,9 @@ protected:
             {"-n", m_sim, "addr", "add", "198.18.0.11/32", "dev", vethSim},
             {"-n", m_sim, "addr", "add", "198.18.0.12/32", "dev", vethSim},
             {"-n", m_sim, "addr", "add", "198.18.0.50/32", "dev", vethSim},  // after configure
+            {"-n", m_sim, "addr", "add", "198.18.0.60/32", "dev", vethSim},  // after assign
+            {"-n", m_sim, "addr", "add", "198.18.0.61/32", "dev", vethSim},
+            {"-n", m_sim, "addr", "add", "198.18.0.62/32", "dev", vethSim},
             {"-n", m_sim, "link", "set", "lo", "up"},
             {"-n", m_sim, "link", "set", vethSim, "up"},
         };
@@ -131,6 +134,37 @@ TEST_F(NetnsTest, WrongPasswordExitsOne) {
     EXPECT_TRUE(m_devsim.WaitForLine("configure refused mac=02:00:00:00:00:01", 5s).has_value());
     const ProcessResult scan = Cli({"scan", "--format", "csv"});
     EXPECT_NE(scan.out.find("1.,02:00:00:00:00:01,198.18.0.10"), std::string::npos) << scan.out;
+}
+
+// Three devices renumbered in one run, each request and check by the limited broadcast.
+TEST_F(NetnsTest, AssignGivesThreeDevicesConsecutiveAddresses) {
+    const ProcessResult assign =
+        Cli({"assign", "--mac", "02:00:00:00:00:03", "--mac", "02:00:00:00:00:01", "--mac",
+             "02:00:00:00:00:02", "--first-ip", "198.18.0.60", "--netmask", "255.255.255.0",
+             "--gateway", "198.18.0.1"},
+            "secret\n");
+    ASSERT_EQ(assign.exitCode, 0) << assign.out << assign.err;
+    EXPECT_EQ(assign.err, "");
+    EXPECT_NE(assign.out.find("MAC Address        Old Address  New Address  Result\n"
+                              "02:00:00:00:00:03  198.18.0.12  198.18.0.60  OK\n"
+                              "02:00:00:00:00:01  198.18.0.10  198.18.0.61  OK\n"
+                              "02:00:00:00:00:02  198.18.0.11  198.18.0.62  OK\n"),
+              std::string::npos)
+        << assign.out;
+    for (const char* applied :
+         {"mac=02:00:00:00:00:03 ip=198.18.0.60", "mac=02:00:00:00:00:01 ip=198.18.0.61",
+          "mac=02:00:00:00:00:02 ip=198.18.0.62"}) {
+        EXPECT_TRUE(
+            m_devsim.WaitForLine(std::string("configure applied ") + applied, 5s).has_value())
+            << applied << "\n"
+            << m_devsim.Output();
+    }
+    const ProcessResult scan = Cli({"scan", "--format", "csv"});
+    for (const char* row :
+         {"1.,02:00:00:00:00:03,198.18.0.60,", "2.,02:00:00:00:00:01,198.18.0.61,",
+          "3.,02:00:00:00:00:02,198.18.0.62,"}) {
+        EXPECT_NE(scan.out.find(row), std::string::npos) << row << "\n" << scan.out;
+    }
 }
 
 // The three transfers by the unmodified tool, to the device's TCP port 1532 in the other namespace.
