@@ -14,17 +14,6 @@
 
 class CAssignRun {
 public:
-    enum class Result {
-        NotSent,
-        Checking,
-        Took,
-        WrongPassword,
-        NotFound,
-        NoReply,
-        Elsewhere,
-        ScanFailed
-    };
-
     // Both must outlive the run.
     CAssignRun(const CAssignPlan& plan, const CDeviceTable& before);
     virtual ~CAssignRun();
@@ -40,9 +29,18 @@ public:
     // MAC, old address, new address and the result of each device, in plan order.
     void PrintResults(std::ostream& out) const;
     bool AllTook() const;
-    Result ResultOf(size_t index) const { return m_devices.at(index).result; }
 
 private:
+    enum class Result {
+        NotSent,
+        Checking,
+        Took,
+        WrongPassword,
+        NotFound,
+        NoReply,
+        Elsewhere,
+        ScanFailed
+    };
     struct Device {
         const CAssignPlan::Entry* entry = nullptr;
         uint32_t oldIp = 0;
