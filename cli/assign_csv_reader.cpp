@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -100,10 +101,12 @@ bool CAssignCsvReader::Parse(const std::string& text, CAssignPlan* plan, std::st
 }
 
 bool CAssignCsvReader::ReadFile(const std::string& path, CAssignPlan* plan, std::string* error) {
+    std::error_code ignored;
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     if (file) text << file.rdbuf();  // an empty file inserts nothing, which is no failure
-    if (!file || file.bad()) {
+    // A folder opens on some systems and then reads as nothing.
+    if (!file || file.bad() || std::filesystem::is_directory(path, ignored)) {
         *error = "cannot read " + path;
         return false;
     }

@@ -135,6 +135,8 @@ TEST(AssignCsvReaderTest, FileErrorsNameTheFile) {
     EXPECT_EQ(error, path + " line 2: needs 4 fields (mac,ip,netmask,gateway), not 1");
     EXPECT_FALSE(CAssignCsvReader::ReadFile((dir / "missing.csv").string(), &plan, &error));
     EXPECT_EQ(error, "cannot read " + (dir / "missing.csv").string());
+    EXPECT_FALSE(CAssignCsvReader::ReadFile(dir.string(), &plan, &error));
+    EXPECT_EQ(error, "cannot read " + dir.string());
     std::filesystem::remove_all(dir);
 }
 
