@@ -63,6 +63,7 @@ int CFirmwareUpload::Upload(platform::SOCKET s, CSockSession& session, const uin
         }
         timeoutsInARow = 0;
         const auto status = static_cast<int32_t>(platform::ReadLittleEndian32(reply));
+        m_pLog->NoteStatus(status);
         const CFirmwareStatusTable::Entry& entry = CFirmwareStatusTable::Find(status);
         m_pLog->AddLine(entry.text);
         if (entry.outcome == CFirmwareStatusTable::Outcome::Success) {

@@ -35,6 +35,7 @@ int RunTransferJob(const TransferJob& job) {
     switch (job.m_nMode) {
         case TRANSFER_FIRMWARE_UPLOAD:
         case TRANSFER_CONFIG_UPLOAD:
+            if (job.m_pImage) return RunUploadImage(device, *job.m_pImage, job.m_nMode, log);
             return RunUpload(device, job.m_strPath, job.m_nMode, log);
         case TRANSFER_CONFIG_DOWNLOAD:
             return RunDownload(device, job.m_strPath, job.m_nMode, log);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "discovery/device_info.h"
 #include "transfer/line_sink.h"
@@ -18,6 +19,9 @@ struct TransferJob {
     std::string m_strPath;
     int32_t m_nMode = 0;
     std::shared_ptr<CProgressSink> m_pProgress;  // bytes moved and status waits; may be null
+    // An upload's bytes already in memory (one file read once for many jobs): when set, an
+    // upload sends these instead of reading m_strPath, and logs no file lines.
+    std::shared_ptr<const std::vector<uint8_t>> m_pImage;
 };
 
 // The process-wide job record that a front end fills before it starts a job.

@@ -11,6 +11,10 @@ void CTransferLog::NoteFailure(const std::string& reason) {
     if (m_pSink) m_pSink->NoteFailure(reason);
 }
 
+void CTransferLog::NoteStatus(int32_t status) {
+    if (m_pSink) m_pSink->NoteStatus(status);
+}
+
 void CTransferLog::AddLine(const std::string& text) {
     // The sink's answer (dropped or shown) does not change what the job does next.
     if (m_pSink) m_pSink->AddLine(text);

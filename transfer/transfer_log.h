@@ -2,6 +2,7 @@
 // The one channel through which a transfer job reports: every line goes to the job's line sink
 // (the transfer dialog's list box or the console) in the order it was added. A sink that has
 // gone away drops the line; the job goes on.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     void AddLine(const std::string& text);
     // Passes the reason of a failure to the sink (CLineSink::NoteFailure); logs nothing.
     void NoteFailure(const std::string& reason);
+    // Passes a device's status number to the sink (CLineSink::NoteStatus); logs nothing.
+    void NoteStatus(int32_t status);
     // How far the exchange has come (bytes, or the wait for a status).
     CProgressReport& Progress() { return m_progress; }
 

@@ -1,5 +1,7 @@
 #include "transfer/transfer_sequences.h"
 
+#include <limits>
+
 #include "discovery/device_info.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
@@ -19,6 +21,22 @@ int RunUpload(const CDeviceInfo& device, const std::string& path, int32_t mode, 
     if (CEmptyImageGuard::Refuses(mode, length, log)) return 0;
     int exchange = 0;
     UploadToDevice(device.GetIp(), buffer.get(), length, mode, log, &exchange);
+    return exchange;
+}
+
+int RunUploadImage(const CDeviceInfo& device, const std::vector<uint8_t>& image, int32_t mode,
+                   CTransferLog& log) {
+    // The header's length and the send count are signed 32-bit, as for a file read from disk.
+    if (image.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        log.AddLine("Error: File too large for a transfer (" + std::to_string(image.size()) +
+                    " bytes, at most 2147483647)!");
+        log.NoteFailure("the file is too large for a transfer");
+        return 0;
+    }
+    const auto length = static_cast<int32_t>(image.size());
+    if (CEmptyImageGuard::Refuses(mode, length, log)) return 0;
+    int exchange = 0;
+    UploadToDevice(device.GetIp(), image.data(), length, mode, log, &exchange);
     return exchange;
 }
 

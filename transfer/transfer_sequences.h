@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "transfer/config_bytes.h"
 
@@ -12,6 +13,10 @@ class CTransferLog;
 
 // Reads the file and sends it; 1 when the exchange succeeded.
 int RunUpload(const CDeviceInfo& device, const std::string& path, int32_t mode, CTransferLog& log);
+// Sends bytes already in memory, as RunUpload does once the file is read; 1 when the exchange
+// succeeded. An image too large for the header's length field is refused with a line.
+int RunUploadImage(const CDeviceInfo& device, const std::vector<uint8_t>& image, int32_t mode,
+                   CTransferLog& log);
 // Fetches the configuration and writes it to the file; 1 when the file was written.
 int RunDownload(const CDeviceInfo& device, const std::string& path, int32_t mode,
                 CTransferLog& log);
