@@ -1,10 +1,17 @@
 #include "cli/console_line_sink.h"
 
-CConsoleLineSink::CConsoleLineSink(std::ostream& out) : m_out(out) {}
+#include <utility>
+
+CConsoleLineSink::CConsoleLineSink(std::ostream& out, std::shared_ptr<CConsoleBoard> board)
+    : m_out(out), m_pBoard(std::move(board)) {}
 
 CConsoleLineSink::~CConsoleLineSink() = default;
 
 bool CConsoleLineSink::AddLine(const std::string& line) {
+    if (m_pBoard) {
+        m_pBoard->WriteLine(line);
+        return true;
+    }
     std::lock_guard lock(m_mutex);
     m_out << line << '\n' << std::flush;
     return true;

@@ -7,9 +7,11 @@
 
 #include "cli/assign_command.h"
 #include "cli/configure_command.h"
+#include "cli/firmware_upload_command.h"
 #include "cli/scan_command.h"
 #include "cli/transfer_command.h"
 #include "platform/socket_layer.h"
+#include "platform/standard_error.h"
 #include "platform/standard_input.h"
 #include "platform/temp_file_registry.h"
 #include "platform/worker_thread.h"
@@ -23,7 +25,7 @@ const char kUsage[] =
     "  scan             list the devices that answer a discovery request\n"
     "  configure DEVICE give one device a new IP address, netmask and gateway\n"
     "  assign           give many devices consecutive addresses, or those of a CSV file\n"
-    "  firmware-upload  send a firmware image to a device\n"
+    "  firmware-upload  send a firmware image to one device or to many at once\n"
     "  config-download  save a device's configuration to a file\n"
     "  config-upload    send a configuration file to a device\n"
     "every command takes --broadcast ADDRESS, --port N, --local-port N and --help\n"
@@ -37,6 +39,12 @@ int CheckOutput(int status) {
     return status == 0 ? 1 : status;
 }
 
+// Where transfers show their progress: standard error when it is a terminal that takes cursor
+// moves, else nowhere.
+std::ostream* ProgressStream() {
+    return platform::CStandardError::EnableCursorControl() ? &std::cerr : nullptr;
+}
+
 int Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "scan") return RunScanCommand(args, std::cout, std::cerr);
     if (command == "configure" || command == "assign") {
@@ -47,9 +55,11 @@ int Dispatch(const std::string& command, const std::vector<std::string>& args) {
                    ? RunAssignCommand(args, std::cin, terminal, std::cout, std::cerr)
                    : RunConfigureCommand(args, std::cin, terminal, std::cout, std::cerr);
     }
-    if (command == "firmware-upload" || command == "config-download" ||
-        command == "config-upload") {
-        return RunTransferCommand(command, args, std::cout, std::cerr);
+    if (command == "firmware-upload") {
+        return RunFirmwareUploadCommand(args, std::cout, std::cerr, ProgressStream());
+    }
+    if (command == "config-download" || command == "config-upload") {
+        return RunTransferCommand(command, args, std::cout, std::cerr, ProgressStream());
     }
     std::cerr << "kandrel-cli: unknown command '" << command << "' (see kandrel-cli --help)\n";
     return 2;

@@ -10,6 +10,7 @@
 #include "cli/reach_options.h"
 #include "cli/reply_log.h"
 #include "cli/scan_runner.h"
+#include "cli/terminal_progress.h"
 #include "discovery/device_table.h"
 #include "platform/file.h"
 #include "platform/file_exception.h"
@@ -20,10 +21,11 @@ namespace {
 std::string Usage(const std::string& command) {
     return "usage: kandrel-cli " + command +
            " DEVICE FILE [--broadcast ADDRESS] [--port N] [--local-port N]\n"
-           "       [--interface NAME]...\n"
+           "       [--interface NAME]... [--no-progress]\n"
            "  DEVICE  the device's MAC address (02:00:00:00:00:01, any case) or IP address\n"
            "  FILE    the file to send (firmware-upload, config-upload) or to write "
            "(config-download)\n"
+           "  --no-progress  no progress line on a terminal\n"
            "Exit status: 0 when the transfer did its job, 1 when it did not, 2 for a usage "
            "error or a DEVICE that names more than one device.\n";
 }
@@ -41,13 +43,14 @@ struct TransferRequest {
     int mode = 0;
     CDeviceTarget target;
     std::string path;
+    bool noProgress = false;
 };
 
 // Reads the arguments. Returns -1 when the command goes on, else its exit status (0 after
 // --help, 2 for a usage error, with its line written).
 int ReadRequest(const std::string& command, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err, TransferRequest* request) {
-    CCliOptions options({});
+    CCliOptions options({}, {"--no-progress"});
     std::string error;
     if (!options.Parse(args, &error)) {
         err << request->prefix << error << "\n";
@@ -67,6 +70,7 @@ int ReadRequest(const std::string& command, const std::vector<std::string>& args
         return 2;
     }
     request->path = options.Positional()[1];
+    request->noProgress = options.Flag("--no-progress");
     platform::g_endpoints = options.Endpoints();
     CReachOptions::Apply(options, false, &error);  // the interfaces only: cannot fail
     return -1;
@@ -145,7 +149,7 @@ int Outcome(const TransferRequest& request, int jobResult, const CConsoleLineSin
 }  // namespace
 
 int RunTransferCommand(const std::string& command, const std::vector<std::string>& args,
-                       std::ostream& out, std::ostream& err) {
+                       std::ostream& out, std::ostream& err, std::ostream* progress) {
     TransferRequest request;
     request.prefix = "kandrel-cli " + command + ": ";
     request.mode = ModeOf(command);
@@ -163,9 +167,17 @@ int RunTransferCommand(const std::string& command, const std::vector<std::string
     }
     TransferJob job;
     if (const int status = FindDevice(request, err, &job); status >= 0) return status;
-    auto log = std::make_shared<CConsoleLineSink>(out);
+    // A configuration upload moves no bytes: it has no progress to show.
+    std::shared_ptr<CConsoleBoard> board;
+    if (progress != nullptr && !request.noProgress && request.mode != TRANSFER_CONFIG_UPLOAD) {
+        board = std::make_shared<CConsoleBoard>(out, progress);
+        job.m_pProgress = std::make_shared<CTerminalProgress>(board, job.m_device->GetMacText());
+    }
+    auto log = std::make_shared<CConsoleLineSink>(out, board);
     job.m_pSink = log;
     job.m_strPath = request.path;
     job.m_nMode = request.mode;
-    return Outcome(request, RunTransferJob(job), *log, err);
+    const int result = RunTransferJob(job);
+    if (job.m_pProgress) job.m_pProgress->OnFinished(result == 1);
+    return Outcome(request, result, *log, err);
 }
