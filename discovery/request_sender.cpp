@@ -100,6 +100,10 @@ unsigned CRequestSender::RangeInterface() const {
     return m_reach.interfaces.size() == 1 && m_chosen.size() == 1 ? m_chosen.front().index : 0;
 }
 
+void CRequestSender::NoteAnswered(uint32_t address) {
+    if (IsRangeSearch()) m_answered.insert(address);
+}
+
 bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const IdleHook& idle,
                                 const AbortCheck& aborted) {
     using Clock = std::chrono::steady_clock;
@@ -112,6 +116,7 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
     uint64_t startIndex = 0;  // requests sent before `start`
     for (const CAddressRange& range : m_reach.ranges) {
         for (uint64_t i = 0; i < range.Count(); ++i) {
+            if (m_answered.count(range.At(i)) != 0) continue;
             const auto due =
                 start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                             interval * static_cast<double>(sent - startIndex)));

@@ -4,10 +4,13 @@
 // chosen, one datagram goes to that address exactly as a plain socket sends it. Otherwise the
 // limited broadcast leaves by every chosen interface (all that are up, not loopback and able to
 // broadcast when none is named), each from the scan's one socket. With address ranges, every
-// address gets the request by unicast instead, paced to the reach's rate.
+// address gets the request by unicast instead, paced to the reach's rate; a later round of such a
+// search asks only the addresses that have not answered yet.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "discovery/device_origin.h"
@@ -36,6 +39,8 @@ public:
     DeviceOrigin OriginOf(const platform::ReceivedDatagram& datagram, uint32_t senderIp) const;
 
     bool IsRangeSearch() const { return !m_reach.ranges.empty(); }
+    // Notes that a reply came from `address`: the following rounds of a range search skip it.
+    void NoteAnswered(uint32_t address);
     // The names of the interfaces the request leaves by; empty when the routes decide.
     std::vector<std::string> InterfacesUsed() const;
     const std::string& Failure() const { return m_failure; }
@@ -53,5 +58,6 @@ private:
     std::vector<platform::NetInterface> m_all;     // every address of every interface
     std::vector<platform::NetInterface> m_chosen;  // where the broadcast leaves
     std::map<unsigned, std::string> m_names;       // interface index to name
+    std::unordered_set<uint32_t> m_answered;       // a range search's addresses that replied
     std::string m_failure;
 };

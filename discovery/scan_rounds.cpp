@@ -19,6 +19,7 @@ DeviceOrigin CScanRounds::Note(const platform::ReceivedDatagram& datagram,
                                const CDeviceInfo& device) {
     m_reportedDrops = std::max(m_reportedDrops, datagram.dropCount);
     m_tally.NoteDevice(device);
+    m_sender.NoteAnswered(datagram.from.address);
     return m_sender.OriginOf(datagram, device.GetIp());
 }
 
@@ -29,7 +30,7 @@ bool CScanRounds::EndRound() {
     uint32_t counted = 0;
     if (platform::ReadDropCount(m_socket, &counted)) drops = std::max(drops, counted);
     const bool again = m_tally.EndRound(drops);
-    return again && !m_bConfigure && !m_sender.IsRangeSearch();
+    return again && !m_bConfigure;
 }
 
 ScanReport CScanRounds::Report() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The rounds of one scan over its reach: the request goes out as CRequestSender plans it, the
 // replies are noted with where they came from, and after each round's quiet second the socket's
-// drop count decides whether the request goes out again (a plain broadcast scan that lost
-// replies: up to two more rounds, merged by MAC in the list). Ends with the scan's report.
+// drop count decides whether the request goes out again (a scan that lost replies: up to two
+// more rounds, merged by MAC in the list; a range search asks only the addresses that have not
+// answered). Ends with the scan's report.
 #include <cstdint>
 
 #include "discovery/device_info.h"

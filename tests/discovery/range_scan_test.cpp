@@ -8,8 +8,10 @@
 #include <string>
 
 #include "discovery/discovery_scan.h"
+#include "discovery/request_sender.h"
 #include "discovery/scan_reach.h"
 #include "discovery/scan_report.h"
+#include "platform/socket_api.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 
@@ -120,6 +122,54 @@ TEST_F(RangeScanTest, NamedInterfacesThatCannotBroadcastFailTheScan) {
             << c.name;
     }
     EXPECT_TRUE(sim.Requests().empty());
+}
+
+// A later round of a range search asks only the addresses that have not answered, so a round
+// repeated after lost replies costs what was lost, not the whole range again.
+TEST(RangeRoundsTest, ALaterRoundAsksOnlyTheAddressesThatHaveNotAnswered) {
+    const uint32_t first = 0x7F00000Au;  // 127.0.0.10
+    std::vector<platform::SOCKET> devices;
+    uint16_t port = 0;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const platform::SOCKET s = platform::CreateUdpSocket();
+        ASSERT_NE(s, platform::kInvalidSocket);
+        devices.push_back(s);
+        ASSERT_EQ(platform::BindIPv4(s, {first + i, port}), 0) << i;
+        port = platform::LocalEndpoint(s).port;
+    }
+    // How many requests each device address has waiting, taking them off the sockets.
+    auto received = [&] {
+        std::vector<int> counts;
+        for (platform::SOCKET s : devices) {
+            int count = 0;
+            uint8_t buffer[64];
+            platform::Ipv4Endpoint from;
+            while (platform::WaitReadable(s, 0, 300000) == 1 &&
+                   platform::ReceiveFrom(s, buffer, sizeof buffer, &from) > 0)
+                ++count;
+            counts.push_back(count);
+        }
+        return counts;
+    };
+    const platform::SOCKET scanner = platform::CreateUdpSocket();
+    ASSERT_EQ(platform::BindIPv4(scanner, {0x7F000001u, 0}), 0);
+    platform::CEndpoints endpoints;
+    endpoints.broadcast = 0x7FFFFFFFu;
+    endpoints.devicePort = port;
+    CScanReach reach;
+    std::string error;
+    ASSERT_TRUE(reach.AddRange("127.0.0.10-127.0.0.12", &error)) << error;
+    reach.rate = 5000;
+    CRequestSender sender(scanner, endpoints, reach);
+    ASSERT_TRUE(sender.Prepare()) << sender.Failure();
+    const uint8_t request[8] = {'r', 'e', 'q', 'u', 'e', 's', 't', 0};
+    ASSERT_TRUE(sender.SendRound(request, sizeof request, nullptr, nullptr));
+    EXPECT_EQ(received(), (std::vector<int>{1, 1, 1}));
+    sender.NoteAnswered(first + 1);
+    ASSERT_TRUE(sender.SendRound(request, sizeof request, nullptr, nullptr));
+    EXPECT_EQ(received(), (std::vector<int>{1, 0, 1}));
+    for (platform::SOCKET s : devices) platform::CloseSocket(s);
+    platform::CloseSocket(scanner);
 }
 
 }  // namespace
