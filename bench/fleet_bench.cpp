@@ -121,22 +121,36 @@ double ChildFigure(const char* self, const char* mode, int count, const char* ke
     return at == std::string::npos ? -1 : std::atof(output.c_str() + at + std::strlen(key) + 4);
 }
 
+// The median of three children's figures: single runs of the small list vary by a third on this
+// shared machine, and the ratios divide by them. -1 when a child failed.
+double MedianFigure(const char* self, const char* mode, int count, const char* key) {
+    std::vector<double> figures;
+    for (int run = 0; run < 3; ++run) {
+        const double figure = ChildFigure(self, mode, count, key);
+        if (figure < 0) return -1;
+        figures.push_back(figure);
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures[1];
+}
+
 int PrintListFigures(const char* self) {
-    const double addSmall = ChildFigure(self, "add", kSmall, "add_ms");
-    const double addLarge = ChildFigure(self, "add", kLarge, "add_ms");
-    const double sortSmall = ChildFigure(self, "add", kSmall, "sort_ms");
-    const double sortLarge = ChildFigure(self, "add", kLarge, "sort_ms");
+    const double addSmall = MedianFigure(self, "add", kSmall, "add_ms");
+    const double addLarge = MedianFigure(self, "add", kLarge, "add_ms");
+    const double sortSmall = MedianFigure(self, "add", kSmall, "sort_ms");
+    const double sortLarge = MedianFigure(self, "add", kLarge, "sort_ms");
     const double memory = ChildFigure(self, "memory", kLarge, "bytes_per_device");
     if (addSmall <= 0 || addLarge <= 0 || sortSmall <= 0 || sortLarge <= 0 || memory < 0) {
         std::fprintf(stderr, "bench_fleet: a child failed\n");
         return 1;
     }
     std::printf(
-        "| add 65,534 devices to the window's list, CPU (6,553: %.1f ms) | %.1f ms | "
+        "| add 65,534 devices to the window's list, CPU, median of 3 (6,553: %.1f ms) | %.1f ms | "
         "ratio %.1f (target <= 12) |\n",
         addSmall, addLarge, addLarge / addSmall);
     std::printf(
-        "| header-click sort of 65,534 rows in the window, CPU (6,553: %.1f ms) | %.1f ms | "
+        "| header-click sort of 65,534 rows in the window, CPU, median of 3 (6,553: %.1f ms) | "
+        "%.1f ms | "
         "ratio %.1f (target <= 10) |\n",
         sortSmall, sortLarge, sortLarge / sortSmall);
     std::printf(
