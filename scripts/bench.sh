@@ -26,6 +26,9 @@ trap 'rm -rf "$out"' EXIT
 "$build/bench/bench_fleet" >"$out/fleet.md" 2>/dev/null
 # The window: start-up against a bare Qt dialog, and memory per listed device (offscreen).
 "$build/bench/bench_window" >"$out/window.md" 2>/dev/null
+# Firmware of 64 MiB to 8 simulated devices with --jobs 4 against one device alone.
+"$build/bench/bench_firmware_fleet" --devsim "$build/devsim/kandrel-devsim" \
+    --cli "$build/cli/kandrel-cli" --rounds "$rounds" >"$out/firmware_fleet.md"
 # As root: a range search over 65,534 devices and a broadcast scan with extra rounds, both with
 # net.core.rmem_max at the kernel default and the scanner without CAP_NET_ADMIN.
 "$build/bench/bench_reach" --devsim "$build/devsim/kandrel-devsim" \
@@ -37,4 +40,4 @@ echo "Load at the start: $load_start"
 echo "Load at the end:   $(uptime)"
 echo
 python3 bench/make_table.py "$out"
-cat "$out/window.md" "$out/fleet.md"
+cat "$out/window.md" "$out/fleet.md" "$out/firmware_fleet.md"
