@@ -8,6 +8,7 @@
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
 #include "tests/cli/child_process.h"
+#include "tests/cli/loopback_endpoints.h"
 #include "tests/wine_check.h"
 
 namespace {
@@ -119,11 +120,7 @@ ProcessResult Redirected(const std::string& redirection, const std::vector<std::
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection,
                                      KANDREL_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    for (const char* option : {"--broadcast", "127.255.255.255", "--local-port", "0", "--port"}) {
-        argv.push_back(option);
-    }
-    argv.push_back(port);
-    return RunProcess(argv, "", 60s);
+    return RunProcess(WithLoopbackEndpoints(std::move(argv), port), "", 60s);
 }
 
 TEST_F(CliBlackBoxTest, BrokenStandardStreamsAreFailures) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/cli/loopback_endpoints.h"
 #include "tests/transfer/transfer_test_support.h"
 #include "tests/wine_check.h"
 
@@ -80,12 +81,8 @@ protected:
     ProgramResult Cli(std::vector<std::string> args) {
         std::vector<std::string> argv{KANDREL_CLI_PATH, "firmware-upload"};
         argv.insert(argv.end(), args.begin(), args.end());
-        for (const char* option :
-             {"--broadcast", "127.255.255.255", "--local-port", "0", "--port"}) {
-            argv.emplace_back(option);
-        }
-        argv.push_back(std::to_string(sim.Port()));
-        return RunProgram(argv, std::chrono::seconds(120));
+        return RunProgram(WithLoopbackEndpoints(std::move(argv), std::to_string(sim.Port())),
+                          std::chrono::seconds(120));
     }
 
     std::string Received(const char* ip) const {

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "tests/cli/loopback_endpoints.h"
 #include "tests/cli/pty_run.h"
 #include "tests/transfer/transfer_test_support.h"
 
@@ -29,12 +30,8 @@ protected:
     PtyResult Cli(std::vector<std::string> args, bool outputOnTerminal) {
         std::vector<std::string> argv{KANDREL_CLI_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
-        for (const char* option :
-             {"--broadcast", "127.255.255.255", "--local-port", "0", "--port"}) {
-            argv.emplace_back(option);
-        }
-        argv.push_back(std::to_string(sim.Port()));
-        return RunOnPty(argv, outputOnTerminal, std::chrono::seconds(120));
+        return RunOnPty(WithLoopbackEndpoints(std::move(argv), std::to_string(sim.Port())),
+                        outputOnTerminal, std::chrono::seconds(120));
     }
 
     TempDir dir;
