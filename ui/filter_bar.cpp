@@ -23,7 +23,6 @@ CFilterBar::CFilterBar(QWidget* window, QTableView* list, CShownDeviceRows* show
     row->addWidget(m_pField, 1);
     row->addWidget(m_pCount);
     m_pField->setPlaceholderText(tr("Filter"));
-    m_pField->setClearButtonEnabled(true);
     m_pField->installEventFilter(this);
     connect(m_pField, &QLineEdit::textChanged, m_pShown, &CShownDeviceRows::SetText);
 
@@ -43,6 +42,9 @@ CFilterBar::CFilterBar(QWidget* window, QTableView* list, CShownDeviceRows* show
 CFilterBar::~CFilterBar() = default;
 
 void CFilterBar::Open() {
+    // The clear button's icon is loaded here, not with the window: reading it costs the
+    // window's start-up about a millisecond, and most sessions never filter.
+    m_pField->setClearButtonEnabled(true);
     const bool wasHidden = isHidden();
     show();
     raise();

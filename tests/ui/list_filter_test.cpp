@@ -276,6 +276,7 @@ TEST_F(ListFilterTest, HiddenUntilAskedForThenBelowTheList) {
     QTest::keyClick(dlg.List(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_TRUE(Bar()->Field()->hasFocus());
+    EXPECT_TRUE(Bar()->Field()->isClearButtonEnabled());
     const QRect list = dlg.List()->geometry();
     EXPECT_EQ(list.topLeft(), before.topLeft());
     EXPECT_EQ(list.width(), before.width());
