@@ -219,9 +219,38 @@ void CDeviceTable::SortRows(int column, int ascending) {
         if (ascending == 0) m_rows.Reverse();
         return;
     }
-    m_rows.StableSort([column, ascending](const Row& a, const Row& b) {
-        return CompareDevices(*a.device, *b.device, column, ascending) < 0;
-    });
+    if (column == kColumnDhcpName || column == kColumnVersion) {
+        m_rows.StableSort([column, ascending](const Row& a, const Row& b) {
+            return CompareDevices(*a.device, *b.device, column, ascending) < 0;
+        });
+        return;
+    }
+    // The other columns compare as numbers (the MAC as its six bytes in order): the same order
+    // as CompareDevices, with each row's number taken once.
+    m_rows.StableSortByKey([column](const Row& row) { return NumberKey(*row.device, column); },
+                           ascending == 1);
+}
+
+uint64_t CDeviceTable::NumberKey(const CDeviceInfo& device, int column) {
+    switch (column) {
+        case kColumnMac: {
+            uint8_t mac[6] = {};
+            device.GetMac(mac);
+            uint64_t key = 0;
+            for (uint8_t byte : mac) key = key << 8 | byte;
+            return key;
+        }
+        case kColumnIp:
+            return device.GetIp();
+        case kColumnNetmask:
+            return device.GetNetmask();
+        case kColumnGateway:
+            return device.GetGateway();
+        case kColumnTime:
+            return device.GetTime();
+        default:
+            return 0;
+    }
 }
 
 bool CDeviceTable::ComputeIpOrdered() const {

@@ -5,6 +5,7 @@
 // look-up each take O(log n) steps, also when many devices share one address. The window's
 // list and the command line both show it.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -104,6 +105,8 @@ public:
 private:
     bool ComputeIpOrdered() const;
     void SortRows(int column, int ascending);
+    // The number a numeric column sorts by (the MAC's six bytes, big-endian).
+    static uint64_t NumberKey(const CDeviceInfo& device, int column);
 
     CRankedList<Row> m_rows;
     // MAC text -> its row (one row per MAC text).

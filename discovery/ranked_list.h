@@ -136,6 +136,23 @@ public:
         Link(nodes);
     }
 
+    // The same as StableSort with a comparison of keys, for a key that one call of `keyOf`
+    // gives for each element: the keys are taken once, side by side, so that the sort compares
+    // a compact array instead of following every element's pointers at each comparison.
+    template <typename KeyOf>
+    void StableSortByKey(KeyOf keyOf, bool ascending) {
+        std::vector<Node*> nodes = TakeNodes();
+        using Key = decltype(keyOf(nodes.front()->value));
+        std::vector<std::pair<Key, Node*>> keyed;
+        keyed.reserve(nodes.size());
+        for (Node* node : nodes) keyed.emplace_back(keyOf(node->value), node);
+        std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+            return ascending ? a.first < b.first : b.first < a.first;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i) nodes[i] = keyed[i].second;
+        Link(nodes);
+    }
+
     void Reverse() {
         std::vector<Node*> nodes = TakeNodes();
         std::reverse(nodes.begin(), nodes.end());

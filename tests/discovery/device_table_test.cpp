@@ -295,6 +295,45 @@ TEST(DeviceTable, ManyRepliesGiveTheSameRowsAsTheStraightforwardRules) {
     EXPECT_EQ(Column(table, CDeviceTable::kColumnMac), reference.Macs());
 }
 
+// Numeric columns sort by a key taken once per row; the order must be the one that sorting
+// stably with CompareDevices gives, in both directions and with many equal keys.
+TEST(DeviceTable, NumericColumnsSortAsCompareDevicesSays) {
+    std::mt19937 engine(20261216);
+    auto random = [&engine] { return static_cast<uint32_t>(engine()); };
+    CDeviceTable table;
+    table.SetupColumns();
+    for (int i = 0; i < 400; ++i) {
+        ReplyBuilder reply;
+        reply
+            .Mac({0x02, static_cast<uint8_t>(random() % 3), 0, 0, static_cast<uint8_t>(i >> 8),
+                  static_cast<uint8_t>(i)})
+            .Netmask(0xFFFF0000u | (random() % 4))
+            .Gateway(0x0A000000u + random() % 5)
+            .Time(std::to_string(1700000000 + random() % 6));
+        const std::vector<uint8_t> buffer = reply.Buffer();
+        table.AddDevice(
+            std::make_unique<CDeviceInfo>(0x0A000000u + random() % 7, buffer.data(), reply.Size()));
+    }
+    using T = CDeviceTable;
+    const int clicks[] = {T::kColumnMac,     T::kColumnMac,     T::kColumnNetmask,
+                          T::kColumnGateway, T::kColumnGateway, T::kColumnTime,
+                          T::kColumnTime,    T::kColumnIp,      T::kColumnIp,
+                          T::kColumnNetmask, T::kColumnNetmask};
+    for (int column : clicks) {
+        std::vector<const CDeviceInfo*> expected;
+        for (int row = 0; row < table.RowCount(); ++row) expected.push_back(table.Device(row));
+        table.SortByColumn(column);
+        const int ascending = table.Ascending();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const CDeviceInfo* a, const CDeviceInfo* b) {
+                             return T::CompareDevices(*a, *b, column, ascending) < 0;
+                         });
+        std::vector<const CDeviceInfo*> sorted;
+        for (int row = 0; row < table.RowCount(); ++row) sorted.push_back(table.Device(row));
+        EXPECT_EQ(sorted, expected) << "column " << column << " ascending " << ascending;
+    }
+}
+
 // Devices at one address keep the order of their latest reply: appending and then sorting
 // stably by IP leaves every row of one address in the order the rows were appended.
 TEST(DeviceTable, FiftyThousandDevicesAtOneAddressGiveTheSameRowsAsTheStraightforwardRules) {
