@@ -92,7 +92,7 @@ TEST(SimProtocolTest, ReadsPlainAndConfigureRequests) {
     EXPECT_FALSE(sim::ParseSimRequest(request.data(), 10, &parsed));
 }
 
-TEST(SimDeviceParserTest, SpecErrorsNameTheProblem) {
+TEST(SimDeviceParserTest, DeviceKeyErrorsNameTheProblem) {
     struct Case {
         const char* deviceText;
         const char* errorPart;
@@ -115,7 +115,7 @@ TEST(SimDeviceParserTest, SpecErrorsNameTheProblem) {
     }
 }
 
-TEST(SimDeviceParserTest, JsonAndSpecReadTheSameDevice) {
+TEST(SimDeviceParserTest, JsonAndDeviceKeysReadTheSameDevice) {
     const std::string json = R"({"devices": [{"mac": "02:00:00:00:00:ab", "ip": "127.0.0.7",
         "netmask": "255.255.255.0", "gateway": "192.168.1.1", "version": "FW 2.1",
         "dhcp_name": "CAM#", "time": 60, "password": "secret", "delay_ms": 250, "copies": 2,
