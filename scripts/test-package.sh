@@ -16,7 +16,9 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
+# The build's lines go on to standard error too; appending, so that a log file that already holds
+# the earlier test stages keeps them.
+deb=$(scripts/package.sh | tee -a /dev/stderr | tail -n 1)
 version=$(dpkg-deb -f "$deb" Version)
 app_id=com.quorvelin.Kandrel
 echo "package: $deb (version $version)"
