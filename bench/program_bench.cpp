@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
     };
     const long rmemMax = ReadRmemMax();
     scanAll(" (rmem_max " + Mib(rmemMax) + ")");
-    // The scan asks for 8 MiB; the kernel grants min(request, rmem_max) doubled. As root, scan
-    // again with the cap at the kernel's default (what a fresh machine has) and raised so that
-    // the request is granted, then put the old value back.
+    // The scan asks for 32 MiB; the kernel grants min(request, rmem_max) doubled, the cap
+    // aside for a process with CAP_NET_ADMIN. As root, scan again with the cap at the kernel's
+    // default (what a fresh machine has) and raised to 16 MiB, then put the old value back.
     const std::pair<long, std::string> caps[] = {
         {kDefaultRmem, " (rmem_max at the kernel default " + std::to_string(kDefaultRmem) + ")"},
         {kRaisedRmem, " (rmem_max raised to " + Mib(kRaisedRmem) + ")"}};

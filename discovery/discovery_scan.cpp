@@ -24,8 +24,10 @@ ScanParams g_scanParams;
 
 namespace {
 
-// Room for the replies of thousands of devices answering at once; the system may cap it lower.
-constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+// Room for the replies of a whole /16 answering at once (65,534 datagrams of about 768 bytes each
+// as the kernel counts them, which doubles the request), so that a reader thread that loses the
+// cores for a moment loses no reply; the system may cap it lower.
+constexpr int kReceiveBufferBytes = 32 * 1024 * 1024;
 // Replies kept in memory at most (about 1 KiB each) while the list catches up.
 constexpr size_t kWaitingRepliesMax = 64 * 1024;
 
