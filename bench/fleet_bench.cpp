@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "bench/fleet_scan_probe.h"
+#include "bench/resident_memory.h"
 #include "discovery/device_info.h"
 #include "platform/byte_order.h"
 #include "ui/command_ids.h"
@@ -41,16 +42,6 @@ double ThreadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-long ResidentBytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // Records as `kandrel-devsim --generate` answers: 127.1.0.1 onwards, arriving in random order.

@@ -5,37 +5,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "bench/bench_figure.h"
 #include "bench/fleet_harness.h"
+#include "bench/rmem_max.h"
 #include "bench/scan_harness.h"
 #include "bench/transfer_harness.h"
 
 namespace {
 
 constexpr long kRaisedRmem = 16L << 20;
-constexpr long kDefaultRmem = 212992;  // the kernel's default net.core.rmem_max
-const char kRmemMaxPath[] = "/proc/sys/net/core/rmem_max";
-
-long ReadRmemMax() {
-    long value = -1;
-    std::ifstream(kRmemMaxPath) >> value;
-    return value;
-}
-
-bool WriteRmemMax(long value) {
-    std::ofstream file(kRmemMaxPath);
-    file << value << "\n";
-    file.close();
-    return ReadRmemMax() == value;
-}
-
 std::string Mib(long bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 struct Options {
@@ -166,15 +149,6 @@ int main(int argc, char** argv) {
     }
     rmdir(directory);
 
-    nlohmann::json rows = nlohmann::json::array();
-    for (const BenchFigure& figure : figures) {
-        std::cout << figure.name << ": " << figure.value << " " << figure.unit << " ("
-                  << figure.note << ")\n";
-        rows.push_back({{"name", figure.name},
-                        {"value", figure.value},
-                        {"unit", figure.unit},
-                        {"note", figure.note}});
-    }
-    if (!options.out.empty()) std::ofstream(options.out) << rows.dump(2) << "\n";
+    ReportFigures(figures, options.out);
     return ok ? 0 : 1;
 }

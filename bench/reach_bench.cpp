@@ -8,36 +8,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "bench/bench_figure.h"
+#include "bench/rmem_max.h"
 #include "tests/cli/child_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr long kDefaultRmem = 212992;  // the kernel's default net.core.rmem_max
-const char kRmemMaxPath[] = "/proc/sys/net/core/rmem_max";
-
-long ReadRmemMax() {
-    long value = -1;
-    std::ifstream(kRmemMaxPath) >> value;
-    return value;
-}
-
-bool WriteRmemMax(long value) {
-    std::ofstream(kRmemMaxPath) << value << "\n";
-    return ReadRmemMax() == value;
-}
 
 struct Options {
     std::string devsim;
@@ -183,15 +167,6 @@ int main(int argc, char** argv) {
     ok = BroadcastRounds(options, &figures) && ok;
     WriteRmemMax(rmemMax);
 
-    nlohmann::json rows = nlohmann::json::array();
-    for (const BenchFigure& figure : figures) {
-        std::cout << figure.name << ": " << figure.value << " " << figure.unit << " ("
-                  << figure.note << ")\n";
-        rows.push_back({{"name", figure.name},
-                        {"value", figure.value},
-                        {"unit", figure.unit},
-                        {"note", figure.note}});
-    }
-    if (!options.out.empty()) std::ofstream(options.out) << rows.dump(2) << "\n";
+    ReportFigures(figures, options.out);
     return ok ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/resident_memory.h"
 #include "discovery/device_info.h"
 #include "discovery/discovery_scan.h"
 #include "platform/byte_order.h"
@@ -37,16 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kDevices = 10000;
 constexpr int kRounds = 31;
-
-long ResidentBytes() {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 void Shown() {
     QCoreApplication::processEvents();
