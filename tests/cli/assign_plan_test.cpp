@@ -69,21 +69,47 @@ TEST(AssignCsvReaderTest, ReadsPlansAndNamesTheFirstBadLine) {
         {"no header",
          "02:00:00:00:00:01,10.0.0.5,255.0.0.0,10.0.0.1\n",
          {},
-         "line 1: the first line must be the header 'mac,ip,netmask,gateway'"},
-        {"columns in another order",
-         "ip,mac,netmask,gateway\n",
+         "line 1: the first line must be a header naming mac, ip and netmask"},
+        {"header without netmask",
+         "mac,ip,gateway\n02:00:00:00:00:01,10.0.0.5,10.0.0.1\n",
          {},
-         "line 1: the first line must be the header 'mac,ip,netmask,gateway'"},
-        {"header only", header, {}, "no device lines after the header 'mac,ip,netmask,gateway'"},
-        {"empty file", "", {}, "no device lines after the header 'mac,ip,netmask,gateway'"},
+         "line 1: the first line must be a header naming mac, ip and netmask"},
+        {"columns in another order, no gateway column",
+         "netmask,ip,mac\n255.0.0.0,10.0.0.5,02:00:00:00:00:01\n",
+         {"02:00:00:00:00:01 10.0.0.5 255.0.0.0 -"},
+         ""},
+        {"the scan's own CSV: quoted fields, other columns ignored",
+         "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+         "interface,in_subnet,ip_conflict\r\n"
+         "02:00:00:00:00:01,10.0.0.7,false,\"hall, \"\"west\"\"\",255.255.255.0,,V1,,OK,0,lo,"
+         "true,false\r\n"
+         "\"02:00:00:00:00:02\",10.0.0.8,true,\"two\r\nlines\",255.255.255.0,10.0.0.1,,,OK,0,,"
+         "true,false\r\n",
+         {"02:00:00:00:00:01 10.0.0.7 255.255.255.0 -",
+          "02:00:00:00:00:02 10.0.0.8 255.255.255.0 10.0.0.1"},
+         ""},
+        {"a quote left open",
+         header + "02:00:00:00:00:01,10.0.0.5,\"255.0.0.0,\n",
+         {},
+         "line 2: a quoted field is not closed"},
+        {"text after a closing quote",
+         header + "02:00:00:00:00:01,\"10.0.0.5\"x,255.0.0.0,\n",
+         {},
+         "line 2: text after a closing quote"},
+        {"empty netmask",
+         header + "02:00:00:00:00:01,10.0.0.5,,\n",
+         {},
+         "line 2: the netmask is empty"},
+        {"header only", header, {}, "holds no device"},
+        {"empty file", "", {}, "holds no device"},
         {"three fields after a blank line",
          header + "02:00:00:00:00:01,10.0.0.5,255.0.0.0,\n\n02:00:00:00:00:02,10.0.0.6,255.0.0.0\n",
          {},
-         "line 4: needs 4 fields (mac,ip,netmask,gateway), not 3"},
+         "line 4: has 3 fields, the header has 4"},
         {"five fields",
          header + "02:00:00:00:00:01,10.0.0.5,255.0.0.0,10.0.0.1,x\n",
          {},
-         "line 2: needs 4 fields (mac,ip,netmask,gateway), not 5"},
+         "line 2: has 5 fields, the header has 4"},
         {"bad MAC",
          header + "02:00:00:00:00,10.0.0.5,255.0.0.0,\n",
          {},
@@ -95,7 +121,7 @@ TEST(AssignCsvReaderTest, ReadsPlansAndNamesTheFirstBadLine) {
         {"empty address",
          header + "02:00:00:00:00:01,,255.0.0.0,\n",
          {},
-         "line 2: ip '' is not a dotted IPv4 address"},
+         "line 2: the ip is empty"},
         {"bad netmask",
          header + "02:00:00:00:00:01,10.0.0.5,255.0.0.0.0,\n",
          {},
@@ -104,14 +130,35 @@ TEST(AssignCsvReaderTest, ReadsPlansAndNamesTheFirstBadLine) {
          header + "02:00:00:00:00:01,10.0.0.5,255.0.0.0,gw\n",
          {},
          "line 2: gateway 'gw' is not a dotted IPv4 address"},
-        {"quoted field",
-         header + "\"02:00:00:00:00:01\",10.0.0.5,255.0.0.0,\n",
-         {},
-         "line 2: '\"02:00:00:00:00:01\"' is not a MAC address"},
+        {"quoted fields",
+         header + "\"02:00:00:00:00:01\",\"10.0.0.5\",255.0.0.0,\"\"\n",
+         {"02:00:00:00:00:01 10.0.0.5 255.0.0.0 -"},
+         ""},
         {"a MAC twice",
          header + "02:00:00:00:00:01,10.0.0.5,255.0.0.0,\n02:00:00:00:00:01,10.0.0.6,255.0.0.0,\n",
          {},
-         "line 3: the MAC 02:00:00:00:00:01 is on an earlier line too"},
+         "line 3: the MAC 02:00:00:00:00:01 is on an earlier row too"},
+        {"JSON of the scan: records in order, null gateway means none",
+         "[{\"mac\": \"02:00:00:00:00:02\", \"ip\": \"10.0.0.9\", \"unconfigured\": false, "
+         "\"netmask\": \"255.0.0.0\", \"gateway\": null, \"status_code\": 0},\n"
+         " {\"mac\": \"02:00:00:00:00:01\", \"ip\": \"10.0.0.8\", \"netmask\": \"255.0.0.0\", "
+         "\"gateway\": \"10.0.0.1\"}]\n",
+         {"02:00:00:00:00:02 10.0.0.9 255.0.0.0 -", "02:00:00:00:00:01 10.0.0.8 255.0.0.0 10.0.0.1"},
+         ""},
+        {"JSON record without netmask",
+         "[{\"mac\": \"02:00:00:00:00:02\", \"ip\": \"10.0.0.9\", \"netmask\": null}]",
+         {},
+         "record 1: the netmask is empty"},
+        {"JSON address that is not a text",
+         "[{\"mac\": \"02:00:00:00:00:02\", \"ip\": 167772169, \"netmask\": \"255.0.0.0\"}]",
+         {},
+         "record 1: the ip is not a text"},
+        {"JSON that is cut off", "[{\"mac\": ", {}, "is not a JSON array of device records"},
+        {"JSON that is an object",
+         " {\"mac\": 1}",
+         {},
+         "is not a JSON array of device records"},
+        {"JSON array of numbers", "[1]", {}, "record 1: is not an object"},
     };
     for (const Row& row : rows) {
         CAssignPlan plan;
@@ -132,7 +179,7 @@ TEST(AssignCsvReaderTest, FileErrorsNameTheFile) {
     CAssignPlan plan;
     std::string error;
     EXPECT_FALSE(CAssignCsvReader::ReadFile(path, &plan, &error));
-    EXPECT_EQ(error, path + " line 2: needs 4 fields (mac,ip,netmask,gateway), not 1");
+    EXPECT_EQ(error, path + " line 2: has 1 field, the header has 4");
     EXPECT_FALSE(CAssignCsvReader::ReadFile((dir / "missing.csv").string(), &plan, &error));
     EXPECT_EQ(error, "cannot read " + (dir / "missing.csv").string());
     EXPECT_FALSE(CAssignCsvReader::ReadFile(dir.string(), &plan, &error));
