@@ -11,6 +11,7 @@
 #include "cli/reply_log.h"
 #include "cli/scan_runner.h"
 #include "cli/terminal_progress.h"
+#include "cli/writable_target.h"
 #include "discovery/device_table.h"
 #include "platform/file.h"
 #include "platform/file_exception.h"
@@ -76,18 +77,11 @@ int ReadRequest(const std::string& command, const std::vector<std::string>& args
     return -1;
 }
 
-// The local side is checked before any scan: the file to send must be readable, the folder
-// of a download must exist. false with the reason.
+// The local side is checked before any scan: the file to send must be readable, the target of
+// a download writable. false with the reason.
 bool CheckLocalFile(const TransferRequest& request, std::string* error) {
-    if (request.mode == TRANSFER_CONFIG_DOWNLOAD) {
-        std::filesystem::path folder = std::filesystem::path(request.path).parent_path();
-        if (folder.empty()) folder = ".";
-        std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec)) return true;
-        *error = "cannot write '" + request.path + "': the folder '" + folder.string() +
-                 "' does not exist";
-        return false;
-    }
+    if (request.mode == TRANSFER_CONFIG_DOWNLOAD)
+        return CWritableTarget::Check(request.path, error);
     try {
         platform::CFile file;
         file.Open(request.path, platform::CFile::modeRead);
