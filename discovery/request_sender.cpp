@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "discovery/scan_progress.h"
 #include "platform/interface_list.h"
 #include "platform/interface_socket.h"
 
@@ -101,7 +102,9 @@ unsigned CRequestSender::RangeInterface() const {
 }
 
 void CRequestSender::NoteAnswered(uint32_t address) {
-    if (IsRangeSearch()) m_answered.insert(address);
+    if (!IsRangeSearch()) return;
+    m_answered.insert(address);
+    CScanProgress::NoteAnswered(m_answered.size());
 }
 
 bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const IdleHook& idle,
@@ -114,6 +117,11 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
     int lastError = 0;
     Clock::time_point start = Clock::now();
     uint64_t startIndex = 0;  // requests sent before `start`
+    uint64_t toAsk = 0;
+    for (const CAddressRange& range : m_reach.ranges) {
+        for (uint64_t i = 0; i < range.Count(); ++i) toAsk += m_answered.count(range.At(i)) == 0;
+    }
+    CScanProgress::StartRound(toAsk);
     for (const CAddressRange& range : m_reach.ranges) {
         for (uint64_t i = 0; i < range.Count(); ++i) {
             if (m_answered.count(range.At(i)) != 0) continue;
@@ -140,6 +148,7 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
                 lastError = errno;
             }
             ++sent;
+            CScanProgress::NoteAsked(sent);
         }
     }
     if (sent > 0 && failed == sent) {
