@@ -6,11 +6,11 @@
 #include <fstream>
 #include <memory>
 
-#include "cli/assign_csv_reader.h"
-#include "cli/assign_plan.h"
-#include "discovery/device_table.h"
+#include "cli/configure/assign_csv_reader.h"
+#include "cli/configure/assign_plan.h"
+#include "discovery/model/device_table.h"
 #include "platform/socket_api.h"
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 
@@ -143,7 +143,8 @@ TEST(AssignCsvReaderTest, ReadsPlansAndNamesTheFirstBadLine) {
          "\"netmask\": \"255.0.0.0\", \"gateway\": null, \"status_code\": 0},\n"
          " {\"mac\": \"02:00:00:00:00:01\", \"ip\": \"10.0.0.8\", \"netmask\": \"255.0.0.0\", "
          "\"gateway\": \"10.0.0.1\"}]\n",
-         {"02:00:00:00:00:02 10.0.0.9 255.0.0.0 -", "02:00:00:00:00:01 10.0.0.8 255.0.0.0 10.0.0.1"},
+         {"02:00:00:00:00:02 10.0.0.9 255.0.0.0 -",
+          "02:00:00:00:00:01 10.0.0.8 255.0.0.0 10.0.0.1"},
          ""},
         {"JSON record without netmask",
          "[{\"mac\": \"02:00:00:00:00:02\", \"ip\": \"10.0.0.9\", \"netmask\": null}]",
@@ -154,10 +155,7 @@ TEST(AssignCsvReaderTest, ReadsPlansAndNamesTheFirstBadLine) {
          {},
          "record 1: the ip is not a text"},
         {"JSON that is cut off", "[{\"mac\": ", {}, "is not a JSON array of device records"},
-        {"JSON that is an object",
-         " {\"mac\": 1}",
-         {},
-         "is not a JSON array of device records"},
+        {"JSON that is an object", " {\"mac\": 1}", {}, "is not a JSON array of device records"},
         {"JSON array of numbers", "[1]", {}, "record 1: is not an object"},
     };
     for (const Row& row : rows) {

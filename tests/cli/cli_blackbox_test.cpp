@@ -7,9 +7,9 @@
 
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
-#include "tests/cli/child_process.h"
-#include "tests/cli/loopback_endpoints.h"
-#include "tests/wine_check.h"
+#include "tests/support/child_process.h"
+#include "tests/support/loopback_endpoints.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 
@@ -52,19 +52,12 @@ TEST_F(CliBlackBoxTest, ScanJsonIsValidWithEveryKey) {
     ASSERT_EQ(json.size(), 2u);
     // An unconfigured device: its address in dots, the display rule as a boolean, absent
     // texts null.
-    const nlohmann::json first = {{"mac", "02:00:00:00:00:01"},
-                                  {"ip", "127.0.0.1"},
-                                  {"unconfigured", true},
-                                  {"dhcp_name", nullptr},
-                                  {"netmask", nullptr},
-                                  {"gateway", nullptr},
-                                  {"version", nullptr},
-                                  {"time", nullptr},
-                                  {"status", "OK"},
-                                  {"status_code", 0},
-                                  {"interface", "lo"},
-                                  {"in_subnet", true},
-                                  {"ip_conflict", false}};
+    const nlohmann::json first = {
+        {"mac", "02:00:00:00:00:01"}, {"ip", "127.0.0.1"},  {"unconfigured", true},
+        {"dhcp_name", nullptr},       {"netmask", nullptr}, {"gateway", nullptr},
+        {"version", nullptr},         {"time", nullptr},    {"status", "OK"},
+        {"status_code", 0},           {"interface", "lo"},  {"in_subnet", true},
+        {"ip_conflict", false}};
     EXPECT_EQ(json[0], first);
     EXPECT_EQ(json[1]["ip"], "127.0.0.21");
     EXPECT_EQ(json[1]["unconfigured"], false);
@@ -84,8 +77,9 @@ TEST_F(CliBlackBoxTest, HeldLocalPortExitsOneWithTheReason) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("cannot bind UDP port " + port), std::string::npos) << result.err;
     // What probably holds it, and what to do.
-    EXPECT_NE(result.err.find("UDP port " + port + " is held by another program, probably "
-                                                   "another scan"),
+    EXPECT_NE(result.err.find("UDP port " + port +
+                              " is held by another program, probably "
+                              "another scan"),
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("try again"), std::string::npos) << result.err;

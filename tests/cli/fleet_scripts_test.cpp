@@ -8,10 +8,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "cli/backup_run.h"
-#include "tests/cli/loopback_endpoints.h"
+#include "cli/transfer/backup_run.h"
+#include "tests/support/loopback_endpoints.h"
+#include "tests/support/wine_check.h"
 #include "tests/transfer/transfer_test_support.h"
-#include "tests/wine_check.h"
 
 namespace {
 

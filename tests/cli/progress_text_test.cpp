@@ -5,11 +5,11 @@
 
 #include <sstream>
 
-#include "cli/console_board.h"
-#include "cli/fleet_progress.h"
-#include "cli/progress_text.h"
-#include "cli/scan_progress_line.h"
-#include "cli/terminal_progress.h"
+#include "cli/console/console_board.h"
+#include "cli/console/fleet_progress.h"
+#include "cli/console/progress_text.h"
+#include "cli/console/terminal_progress.h"
+#include "cli/scan/scan_progress_line.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/scan_command.h"
-#include "discovery/device_schema.h"
+#include "cli/scan/scan_command.h"
+#include "discovery/model/device_schema.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 
@@ -72,10 +72,10 @@ TEST_F(ScanOutputTest, JsonRecordsHaveTheSchemaKeysInOrder) {
         EXPECT_EQ(row["status"], CDeviceInfo::StatusWord(row["status_code"].get<int32_t>()));
     }
     const nlohmann::ordered_json first = {
-        {"mac", "02:00:00:00:00:02"}, {"ip", "127.0.0.4"},       {"unconfigured", false},
-        {"dhcp_name", "cam2"},        {"netmask", "255.0.0.0"},  {"gateway", "127.0.0.1"},
-        {"version", "beta V1.0"},     {"time", nullptr},         {"status", "OK"},
-        {"status_code", 0},           {"interface", "lo"},       {"in_subnet", true},
+        {"mac", "02:00:00:00:00:02"}, {"ip", "127.0.0.4"},      {"unconfigured", false},
+        {"dhcp_name", "cam2"},        {"netmask", "255.0.0.0"}, {"gateway", "127.0.0.1"},
+        {"version", "beta V1.0"},     {"time", nullptr},        {"status", "OK"},
+        {"status_code", 0},           {"interface", "lo"},      {"in_subnet", true},
         {"ip_conflict", false}};
     EXPECT_EQ(rows[0], first);  // the device sent no time: null
     EXPECT_EQ(rows[1]["time"], "1970-01-01T00:01:00Z");

@@ -8,15 +8,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/watch_command.h"
-#include "cli/watch_diff.h"
+#include "cli/scan/watch_command.h"
+#include "cli/scan/watch_diff.h"
 #include "devsim/sim_device_set.h"
-#include "discovery/device_schema.h"
+#include "discovery/model/device_schema.h"
 #include "platform/interrupt_flag.h"
 #include "platform/socket_api.h"
 #include "platform/worker_thread.h"
-#include "tests/discovery/reply_builder.h"
 #include "tests/discovery/scan_recording_sink.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

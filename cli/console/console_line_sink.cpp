@@ -1,0 +1,28 @@
+#include "cli/console/console_line_sink.h"
+
+#include <utility>
+
+CConsoleLineSink::CConsoleLineSink(std::ostream& out, std::shared_ptr<CConsoleBoard> board)
+    : m_out(out), m_pBoard(std::move(board)) {}
+
+CConsoleLineSink::~CConsoleLineSink() = default;
+
+bool CConsoleLineSink::AddLine(const std::string& line) {
+    if (m_pBoard) {
+        m_pBoard->WriteLine(line);
+        return true;
+    }
+    std::lock_guard lock(m_mutex);
+    m_out << line << '\n' << std::flush;
+    return true;
+}
+
+void CConsoleLineSink::NoteFailure(const std::string& reason) {
+    std::lock_guard lock(m_mutex);
+    m_failure = reason;
+}
+
+std::string CConsoleLineSink::Failure() const {
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}

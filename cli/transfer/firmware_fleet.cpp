@@ -1,0 +1,141 @@
+#include "cli/transfer/firmware_fleet.h"
+
+#include <memory>
+#include <mutex>
+
+#include "cli/console/console_board.h"
+#include "cli/scan/scan_runner.h"
+#include "cli/transfer/fleet_jobs.h"
+#include "cli/transfer/fleet_report.h"
+#include "cli/transfer/fleet_selection.h"
+#include "transfer/file_store.h"
+#include "transfer/transfer_job.h"
+#include "transfer/transfer_log.h"
+
+namespace {
+
+// Keeps the file's log lines until the file is known to be good, and the reason if it is not.
+class HeldLines : public CLineSink {
+public:
+    bool AddLine(const std::string& line) override {
+        lines.push_back(line);
+        return true;
+    }
+    void NoteFailure(const std::string& reason) override { failure = reason; }
+
+    std::vector<std::string> lines;
+    std::string failure;
+};
+
+// Reads the image once for every job. false with the reason.
+bool ReadImage(const std::string& path, std::vector<std::string>* lines,
+               std::shared_ptr<const std::vector<uint8_t>>* image, std::string* error) {
+    auto held = std::make_shared<HeldLines>();
+    CTransferLog log(held);
+    CFileStore store(&log);
+    std::unique_ptr<uint8_t[]> buffer;
+    int32_t length = 0;
+    if (store.LoadFile(path, &buffer, &length) != 1) {
+        *error = held->failure.empty() ? "cannot read the file" : held->failure;
+        return false;
+    }
+    if (length == 0) {
+        *error = "the firmware file is empty";
+        return false;
+    }
+    *image = std::make_shared<const std::vector<uint8_t>>(buffer.get(), buffer.get() + length);
+    *lines = held->lines;
+    return true;
+}
+
+// The devices that would get the image, in the run's order; 0 when every one was found.
+int DryRun(const CFleetSelection& selection, bool json, std::ostream& out) {
+    CFleetReport report;
+    bool allFound = true;
+    for (const CFleetSelection::Entry& entry : selection.Entries()) {
+        allFound = allFound && entry.device.has_value();
+        report.Add({entry.mac, entry.address,
+                    entry.device ? "would get the image (dry run)" : "not found"});
+    }
+    if (json)
+        report.PrintJson(out);
+    else
+        report.Print(out);
+    return allFound ? 0 : 1;
+}
+
+}  // namespace
+
+int CFirmwareFleet::Run(const FirmwareFleetRequest& request, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> fileLines;
+    std::shared_ptr<const std::vector<uint8_t>> image;
+    std::string error;
+    if (!ReadImage(request.path, &fileLines, &image, &error)) {
+        err << kPrefix << error << "\n";
+        return 1;
+    }
+    CDeviceTable table;
+    CReplyLog replies;
+    if (!RunBlockingScan(nullptr, table, &error, &replies)) {
+        err << kPrefix << "scan failed: " << error << "\n";
+        return 1;
+    }
+    CFleetSelection selection;
+    const bool chosen = request.version ? selection.ByVersion(*request.version, table, replies)
+                                        : selection.ByTargets(request.targets, table, replies);
+    if (!chosen) {
+        for (const std::string& line : selection.Conflicts()) err << "  " << line << "\n";
+        err << kPrefix << "refused: " << selection.Refused()
+            << " names more than one device (replies listed above); nothing was sent\n";
+        return 2;
+    }
+    if (selection.Entries().empty()) {
+        err << kPrefix << "no device with a version matching '" << *request.version
+            << "' answered\n";
+        return 1;
+    }
+
+    if (request.dryRun) return DryRun(selection, request.json, out);
+
+    // With JSON on standard output, the log goes to standard error.
+    std::ostream& logOut = request.json ? err : out;
+    auto board = std::make_shared<CConsoleBoard>(logOut, request.progress);
+    for (const std::string& line : fileLines) board->WriteLine(line);
+    std::vector<TransferJob> jobs;
+    for (const CFleetSelection::Entry& entry : selection.Entries()) {
+        if (!entry.device) continue;
+        TransferJob job;
+        job.m_device = entry.device;
+        job.m_strPath = request.path;
+        job.m_nMode = TRANSFER_FIRMWARE_UPLOAD;
+        job.m_pImage = image;
+        jobs.push_back(std::move(job));
+    }
+    const std::vector<CFleetJobs::Outcome> outcomes =
+        CFleetJobs::Run(std::move(jobs), board, request.jobs);
+
+    CFleetReport report;
+    size_t next = 0;
+    int failed = 0;
+    for (const CFleetSelection::Entry& entry : selection.Entries()) {
+        CFleetReport::Row row{entry.mac, entry.address, "not found"};
+        if (entry.device) {
+            const CFleetJobs::Outcome& outcome = outcomes[next++];
+            row.result = outcome.succeeded
+                             ? "done"
+                             : "failed" + (outcome.failure.empty() ? "" : ": " + outcome.failure);
+            if (outcome.lastStatus) row.lastStatus = std::to_string(*outcome.lastStatus);
+        }
+        failed += row.result != "done";
+        report.Add(row);
+    }
+    if (request.json)
+        report.PrintJson(out);
+    else
+        report.Print(out);
+    if (failed == 0) return 0;
+    err << kPrefix << failed << " of " << selection.Entries().size()
+        << (selection.Entries().size() == 1 ? " device" : " devices")
+        << " did not report success\n";
+    return 1;
+}
