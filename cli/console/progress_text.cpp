@@ -1,5 +1,6 @@
 #include "cli/console/progress_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,17 +22,10 @@ std::string CProgressText::Size(double bytes) {
 
 std::string CProgressText::Duration(double seconds) {
     const auto whole = static_cast<int64_t>(std::ceil(std::max(seconds, 0.0)));
-    char text[48];
-    if (whole < 60) {
-        std::snprintf(text, sizeof text, "%lld s", static_cast<long long>(whole));
-    } else if (whole < 3600) {
-        std::snprintf(text, sizeof text, "%lld min %02lld s", static_cast<long long>(whole / 60),
-                      static_cast<long long>(whole % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%lld h %02lld min", static_cast<long long>(whole / 3600),
-                      static_cast<long long>(whole % 3600 / 60));
-    }
-    return text;
+    auto twoDigits = [](int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    if (whole < 60) return std::to_string(whole) + " s";
+    if (whole < 3600) return std::to_string(whole / 60) + " min " + twoDigits(whole % 60) + " s";
+    return std::to_string(whole / 3600) + " h " + twoDigits(whole % 3600 / 60) + " min";
 }
 
 std::string CProgressText::Cut(const std::string& line, int columns) {

@@ -95,7 +95,7 @@ TEST_F(FleetScriptsTest, DryRunListsTheDevicesAndSendsNothing) {
         Cli({"firmware-upload", "--dry-run", kA, "127.0.8.3", "02:00:00:00:0F:99", firmware});
     EXPECT_EQ(r.exitCode, 1) << r.err;  // one DEVICE did not answer
     EXPECT_EQ(r.out,
-              "MAC                ADDRESS    RESULT                          LAST STATUS\n"
+              "MAC                ADDRESS    RESULT                         LAST STATUS\n"
               "02:00:00:00:0F:01  127.0.8.1  would get the image (dry run)  -\n"
               "02:00:00:00:0F:03  127.0.8.3  would get the image (dry run)  -\n"
               "02:00:00:00:0F:99  -          not found                      -\n");
@@ -128,8 +128,12 @@ TEST_F(FleetScriptsTest, BackupSavesEachDeviceByMacAndDay) {
     const auto fileOf = [&](const char* mac) {
         return (backups / CBackupRun::FileName(mac, now)).string();
     };
-    EXPECT_EQ(std::string(ReadBytes(fileOf(kA)).begin(), ReadBytes(fileOf(kA)).end()), "a=1\n");
-    EXPECT_EQ(std::string(ReadBytes(fileOf(kC)).begin(), ReadBytes(fileOf(kC)).end()), "c=3\n");
+    const auto text = [](const std::string& path) {
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text(fileOf(kA)), "a=1\n");
+    EXPECT_EQ(text(fileOf(kC)), "c=3\n");
     EXPECT_FALSE(std::filesystem::exists(fileOf(kB)));
     EXPECT_NE(r.out.find("MAC Address        Address    File"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(std::string(kA) + "  127.0.8.1  " + fileOf(kA) + "  saved\n"),
