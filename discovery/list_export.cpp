@@ -9,18 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "discovery/address_text.h"
+#include "discovery/csv_cell.h"
 
 namespace {
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 // The device's time as ISO 8601 UTC, none when the device sent no time (the list shows nothing).
 std::optional<std::string> IsoTime(const CDeviceInfo& device) {
@@ -79,9 +70,9 @@ void CListExport::WriteCsv(const CDeviceTable& table, const std::vector<int>& ro
     auto printRecord = [&](auto cellOf, const std::vector<std::string>& more) {
         for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
             if (column > 0) out << ',';
-            out << CsvField(cellOf(column));
+            out << CCsvCell::Text(cellOf(column));
         }
-        for (const std::string& cell : more) out << ',' << CsvField(cell);
+        for (const std::string& cell : more) out << ',' << CCsvCell::Text(cell);
         out << "\r\n";
     };
     std::vector<std::string> headings(std::begin(kMachineHeadings), std::end(kMachineHeadings));
