@@ -9,6 +9,7 @@
 #include "cli/reach_options.h"
 #include "cli/request_preview.h"
 #include "cli/scan_runner.h"
+#include "cli/spoof_check.h"
 #include "platform/endpoints.h"
 
 namespace {
@@ -40,7 +41,9 @@ const char kUsage[] =
     "  --force             send the settings even when the check finds reasons against them\n"
     "  --dry-run           print the plan and send no configure request\n"
     "Exit status: 0 when every device took its settings, 1 when any did not (or no device was\n"
-    "listed as <UNCONFIGURED>), 2 for a usage error, an unreadable plan file or a refused plan.\n";
+    "listed as <UNCONFIGURED>), 2 for a usage error, an unreadable plan file or a refused plan\n"
+    "(also a device whose MAC answered from several addresses: nothing is sent, even with\n"
+    "--force).\n";
 
 // How the devices and their settings are chosen.
 struct AssignForm {
@@ -112,7 +115,8 @@ int Run(const AssignForm& form, bool force, bool dryRun, std::istream& in, bool 
         return 2;
     }
     CDeviceTable before;
-    if (!RunBlockingScan(nullptr, before, &error)) {
+    CReplyLog replies;
+    if (!RunBlockingScan(nullptr, before, &error, &replies)) {
         err << kPrefix << error << "\n";
         return 1;
     }
@@ -128,6 +132,9 @@ int Run(const AssignForm& form, bool force, bool dryRun, std::istream& in, bool 
             return 2;
         }
     }
+    std::vector<std::string> macs;
+    for (const CAssignPlan::Entry& entry : plan.Entries()) macs.push_back(entry.macText);
+    if (!CSpoofCheck::Allows(replies, macs, kPrefix, err)) return 2;
     return Assign(plan, before, password.Text(), force, dryRun, out, err);
 }
 
