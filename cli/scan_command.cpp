@@ -23,7 +23,10 @@ const char kUsage[] =
     "  --sort COLUMN    sort by mac, ip, dhcp_name, netmask, gateway, version or time\n"
     "  --range RANGE    ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead\n"
     "                   (repeatable, at most 65536 addresses); reaches devices behind routers\n"
-    "  --rate N         requests per second of a --range search (default 1000)\n";
+    "  --rate N         requests per second of a --range search (default 1000)\n"
+    "Exit status: 0 when the list is whole, 1 when the scan could not run or one of its bounds\n"
+    "(262144 replies, 5 minutes of listening) cut the list, which is then printed as far as it\n"
+    "came, 2 for a usage error.\n";
 
 }  // namespace
 
@@ -63,13 +66,16 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
-    CScanNotes::Print("kandrel-cli scan: ", ScanReport::Last(), table, err);
+    const ScanReport report = ScanReport::Last();
+    CScanNotes::Print("kandrel-cli scan: ", report, table, err);
+    // A list that a bound cut short is printed, but the run did not do its whole job.
+    const int listed = report.limit.empty() ? 0 : 1;
     if (const auto filter = options.Value("--filter")) CListView::Filter(table, *filter);
     if (sort) CListView::Sort(table, sortColumn);
     const auto output = options.Value("--output");
     if (!output) {
         CListPrinter::Print(table, format, out);
-        return 0;
+        return listed;
     }
     std::ostringstream text;
     CListPrinter::Print(table, format, text);
@@ -77,5 +83,5 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
-    return 0;
+    return listed;
 }
