@@ -99,6 +99,27 @@ TEST_P(TempFileRegistryDeathTest, SignalDuringASaveToANewFileLeavesNothing) {
     EXPECT_EQ(Entries(), 0u);
 }
 
+// A hard-linked file is written in place only at Close: a signal before that leaves both of its
+// names with the old content and nothing beside them.
+TEST_P(TempFileRegistryDeathTest, SignalDuringAnInPlaceSaveLeavesTheFileWhole) {
+    const int signal = GetParam();
+    const std::string target = File("device.cfg", "old");
+    fs::create_hard_link(target, m_dir / "other.cfg");
+    EXPECT_EXIT(
+        {
+            platform::CTempFileRegistry::RemoveOnSignals();
+            platform::CSaveFile file;
+            file.Open(target);
+            if (file.Replaces()) std::_Exit(3);  // a hard-linked file is never replaced
+            file.Write("new data", 8);
+            std::raise(signal);
+        },
+        ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Read((m_dir / "other.cfg").string()), "old");
+    EXPECT_EQ(Entries(), 2u);
+}
+
 // One save of 5000 bytes under a file size limit of 1000; exits 7 after the write failed.
 [[noreturn]] void SaveOverTheLimit(const std::string& target) {
     platform::CTempFileRegistry::RemoveOnSignals();
