@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/assign_command.h"
-#include "cli/configure_command.h"
-#include "cli/firmware_upload_command.h"
-#include "cli/scan_command.h"
-#include "cli/transfer_command.h"
+#include "cli/configure/assign_command.h"
+#include "cli/configure/configure_command.h"
+#include "cli/scan/scan_command.h"
+#include "cli/transfer/firmware_upload_command.h"
+#include "cli/transfer/transfer_command.h"
 #include "platform/socket_layer.h"
 #include "platform/standard_error.h"
 #include "platform/standard_input.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/device_info.h"
+#include "discovery/model/device_info.h"
 #include "transfer/line_sink.h"
 #include "transfer/progress_sink.h"
 #include "transfer/transfer_modes.h"

@@ -1,8 +1,8 @@
 #include "ui/device_commands.h"
 
-#include "discovery/address_text.h"
-#include "discovery/discovery_scan.h"
-#include "discovery/scan_reach.h"
+#include "discovery/model/address_text.h"
+#include "discovery/scan/discovery_scan.h"
+#include "discovery/scan/scan_reach.h"
 #include "platform/endpoints.h"
 #include "platform/message_box.h"
 #include "platform/secret_scope.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "discovery/scan_reach.h"
+#include "discovery/scan/scan_reach.h"
 #include "platform/endpoints.h"
 #include "platform/temp_file_registry.h"
 #include "ui/device_tool_app.h"

@@ -1,7 +1,7 @@
 #include "ui/scan_status_line.h"
 
-#include "discovery/device_table.h"
-#include "discovery/discovery_scan.h"
+#include "discovery/model/device_table.h"
+#include "discovery/scan/discovery_scan.h"
 
 namespace {
 

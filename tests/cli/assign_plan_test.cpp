@@ -8,11 +8,11 @@
 #include <fstream>
 #include <memory>
 
-#include "cli/assign_csv_reader.h"
-#include "cli/assign_plan.h"
-#include "discovery/device_table.h"
+#include "cli/configure/assign_csv_reader.h"
+#include "cli/configure/assign_plan.h"
+#include "discovery/model/device_table.h"
 #include "platform/socket_api.h"
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/scan_command.h"
-#include "discovery/scan_reach.h"
+#include "cli/scan/scan_command.h"
+#include "discovery/scan/scan_reach.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

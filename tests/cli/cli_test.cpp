@@ -6,14 +6,14 @@
 #include <sstream>
 
 #include "cli/cli_options.h"
-#include "cli/configure_command.h"
-#include "cli/list_printer.h"
-#include "cli/scan_command.h"
-#include "discovery/address_text.h"
-#include "discovery/scan_limits.h"
+#include "cli/configure/configure_command.h"
+#include "cli/console/list_printer.h"
+#include "cli/scan/scan_command.h"
+#include "discovery/model/address_text.h"
+#include "discovery/scan/scan_limits.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/cli/loopback_endpoints.h"
+#include "tests/support/loopback_endpoints.h"
 #include "tests/transfer/transfer_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/cli/loopback_endpoints.h"
+#include "tests/support/loopback_endpoints.h"
 #include "tests/transfer/transfer_test_support.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // CSV cells: quoting as RFC 4180 has it, and a leading apostrophe for every cell that a
 // spreadsheet would take as a formula, also in the list export that both front ends write.
-#include "discovery/csv_cell.h"
+#include "discovery/model/csv_cell.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "discovery/device_table.h"
-#include "discovery/list_export.h"
-#include "tests/discovery/reply_builder.h"
+#include "discovery/model/device_table.h"
+#include "discovery/model/list_export.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "discovery/device_table.h"
+#include "discovery/model/device_table.h"
 #include "platform/message_box.h"
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "discovery/discovery_scan.h"
-#include "discovery/request_sender.h"
-#include "discovery/scan_reach.h"
-#include "discovery/scan_report.h"
+#include "discovery/scan/discovery_scan.h"
+#include "discovery/scan/request_sender.h"
+#include "discovery/scan/scan_reach.h"
+#include "discovery/scan/scan_report.h"
 #include "platform/socket_api.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"

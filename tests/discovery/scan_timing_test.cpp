@@ -6,13 +6,13 @@
 #include <string>
 #include <thread>
 
-#include "discovery/discovery_scan.h"
-#include "discovery/scan_limits.h"
-#include "discovery/scan_report.h"
+#include "discovery/scan/discovery_scan.h"
+#include "discovery/scan/scan_limits.h"
+#include "discovery/scan/scan_report.h"
 #include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

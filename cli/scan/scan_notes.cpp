@@ -1,0 +1,12 @@
+#include "cli/scan/scan_notes.h"
+
+void CScanNotes::Print(const std::string& prefix, const ScanReport& report,
+                       const CDeviceTable& table, std::ostream& err) {
+    if (report.lostReplies > 0) {
+        err << prefix << report.lostReplies << " replies were lost (the receive buffer was full)"
+            << (report.rounds > 1 ? " after " + std::to_string(report.rounds) + " rounds" : "")
+            << "; see README for raising net.core.rmem_max\n";
+    }
+    if (!report.limit.empty()) err << prefix << report.LimitNote() << "\n";
+    if (table.RowCount() == 0) err << prefix << ScanReport::NothingFoundHint() << "\n";
+}

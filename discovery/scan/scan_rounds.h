@@ -1,0 +1,41 @@
+#pragma once
+// The rounds of one scan over its reach: the request goes out as CRequestSender plans it, the
+// replies are noted with where they came from, and after each round's quiet second the socket's
+// drop count decides whether the request goes out again (a scan that lost replies: up to two
+// more rounds, merged by MAC in the list; a range search asks only the addresses that have not
+// answered). Ends with the scan's report.
+#include <cstdint>
+
+#include "discovery/model/device_info.h"
+#include "discovery/scan/lost_reply_tally.h"
+#include "discovery/scan/request_sender.h"
+#include "discovery/scan/scan_report.h"
+
+class CScanRounds {
+public:
+    // `configure`: the request carries settings; it is sent once, never repeated.
+    CScanRounds(platform::SOCKET s, const platform::CEndpoints& endpoints, CScanReach reach,
+                bool configure);
+    virtual ~CScanRounds();
+
+    bool Prepare() { return m_sender.Prepare(); }
+    // Sends the request for the next round; see CRequestSender::SendRound.
+    bool Send(const uint8_t* request, size_t length, const CRequestSender::IdleHook& idle,
+              const CRequestSender::AbortCheck& aborted);
+    // Notes one received reply and gives where it came from.
+    DeviceOrigin Note(const platform::ReceivedDatagram& datagram, const CDeviceInfo& device);
+    // Whether a reply from `address` answers this scan (CRequestSender::WasAsked).
+    bool WasAsked(uint32_t address) const { return m_sender.WasAsked(address); }
+    // Ends the round after its quiet second; true when another round should go out.
+    bool EndRound();
+
+    const std::string& Failure() const { return m_sender.Failure(); }
+    ScanReport Report() const;
+
+private:
+    platform::SOCKET m_socket;
+    CRequestSender m_sender;
+    CLostReplyTally m_tally;
+    bool m_bConfigure;
+    uint32_t m_reportedDrops = 0;  // the highest drop count a datagram carried
+};
