@@ -54,6 +54,7 @@ int Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "configure" || command == "assign") {
         // An input that cannot be read fails the password's read instead of giving "".
         if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
+        platform::CStandardInput::Unbuffer();  // the password stays in one wiped buffer
         const bool terminal = platform::CStandardInput::IsTerminal();
         return command == "assign"
                    ? RunAssignCommand(args, std::cin, terminal, std::cout, std::cerr)

@@ -7,6 +7,7 @@
 #include "cli/configure/configure_check.h"
 #include "cli/configure/device_password.h"
 #include "cli/configure/request_preview.h"
+#include "cli/configure/spoof_check.h"
 #include "cli/scan/reach_options.h"
 #include "cli/scan/scan_runner.h"
 #include "platform/endpoints.h"
@@ -44,7 +45,9 @@ const char kUsage[] =
     "  --format table|json the closing table as text or as JSON (the plan and the log then\n"
     "                      go to standard error)\n"
     "Exit status: 0 when every device took its settings, 1 when any did not (or no device was\n"
-    "listed as <UNCONFIGURED>), 2 for a usage error, an unreadable plan file or a refused plan.\n";
+    "listed as <UNCONFIGURED>), 2 for a usage error, an unreadable plan file or a refused plan\n"
+    "(also a device whose MAC answered from several addresses: nothing is sent, even with\n"
+    "--force).\n";
 
 // How the devices and their settings are chosen.
 struct AssignForm {
@@ -140,7 +143,8 @@ int Run(const AssignForm& form, const AssignFlags& flags, std::istream& in, bool
         return 2;
     }
     CDeviceTable before;
-    if (!RunBlockingScan(nullptr, before, &error)) {
+    CReplyLog replies;
+    if (!RunBlockingScan(nullptr, before, &error, &replies)) {
         err << kPrefix << error << "\n";
         return 1;
     }
@@ -156,6 +160,9 @@ int Run(const AssignForm& form, const AssignFlags& flags, std::istream& in, bool
             return 2;
         }
     }
+    std::vector<std::string> macs;
+    for (const CAssignPlan::Entry& entry : plan.Entries()) macs.push_back(entry.macText);
+    if (!CSpoofCheck::Allows(replies, macs, kPrefix, err)) return 2;
     return Assign(plan, before, password, flags, in, inIsTerminal, out, err);
 }
 

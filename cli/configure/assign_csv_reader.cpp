@@ -12,10 +12,17 @@
 
 #include "cli/cli_options.h"
 #include "cli/configure/csv_records.h"
+#include "cli/console/terminal_text.h"
 #include "platform/socket_api.h"
 
 namespace {
 
+// Bounds far above any real plan (65,536 devices take about 3 MB), so that /dev/zero or a huge
+// file cannot fill memory.
+constexpr size_t kFileMax = 16u << 20;
+constexpr size_t kLineMax = 1024;
+// How much of a bad field a message shows.
+constexpr size_t kShownMax = 40;
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 // The columns a plan reads; the gateway may be left out.
 const std::array<const char*, 4> kColumns = {"mac", "ip", "netmask", "gateway"};
@@ -33,10 +40,16 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// A field as a message shows it: shortened, and escaped as device texts are on a terminal.
+std::string Shown(const std::string& field) {
+    if (field.size() <= kShownMax) return CTerminalText::Safe(field);
+    return CTerminalText::Safe(field.substr(0, kShownMax)) + "...";
+}
+
 bool Address(const std::string& name, const std::string& text, uint32_t* address,
              std::string* error) {
     if (platform::ParseIPv4(text.c_str(), address)) return true;
-    *error = name + " '" + text + "' is not a dotted IPv4 address";
+    *error = name + " '" + Shown(text) + "' is not a dotted IPv4 address";
     return false;
 }
 
@@ -50,7 +63,7 @@ bool AddDevice(const std::array<std::string, 4>& texts, CAssignPlan* plan, std::
     }
     uint8_t mac[6] = {};
     if (!CCliOptions::ParseMac(texts[0], mac)) {
-        *error = "'" + texts[0] + "' is not a MAC address";
+        *error = "'" + Shown(texts[0]) + "' is not a MAC address";
         return false;
     }
     uint32_t ip = 0, netmask = 0, gateway = 0;
@@ -59,7 +72,7 @@ bool AddDevice(const std::array<std::string, 4>& texts, CAssignPlan* plan, std::
         return false;
     }
     if (!plan->Add(mac, ip, netmask, gateway)) {
-        *error = "the MAC " + texts[0] + " is on an earlier row too";
+        *error = "the MAC " + Shown(texts[0]) + " is on an earlier row too";
         return false;
     }
     return true;
@@ -76,7 +89,17 @@ bool ParseCsv(const std::string& text, CAssignPlan* plan, std::string* error) {
                                        [](const std::string& f) { return Trimmed(f).empty(); });
         if (blank) continue;
         std::string reason;
-        if (!header) {
+        size_t length = 0;
+        bool nul = false;
+        for (const std::string& field : record.fields) {
+            length += field.size() + 1;
+            nul = nul || field.find('\0') != std::string::npos;
+        }
+        if (length > kLineMax + 1) {  // the fields and the commas between them
+            reason = "longer than " + std::to_string(kLineMax) + " characters";
+        } else if (nul) {
+            reason = "a field holds a NUL character";
+        } else if (!header) {
             for (size_t column = 0; column < record.fields.size(); ++column) {
                 const std::string name = Lower(Trimmed(record.fields[column]));
                 for (size_t i = 0; i < kColumns.size(); ++i) {
@@ -160,14 +183,21 @@ bool CAssignCsvReader::Parse(const std::string& text, CAssignPlan* plan, std::st
 bool CAssignCsvReader::ReadFile(const std::string& path, CAssignPlan* plan, std::string* error) {
     std::error_code ignored;
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();  // an empty file inserts nothing, which is no failure
+    // At most one byte more than the bound is read, whatever the file is (/dev/zero, a FIFO).
+    std::string text(kFileMax + 1, '\0');
+    if (file) file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(file ? text.size()
+                     : static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     // A folder opens on some systems and then reads as nothing.
-    if (!file || file.bad() || std::filesystem::is_directory(path, ignored)) {
+    if (!file.is_open() || file.bad() || std::filesystem::is_directory(path, ignored)) {
         *error = "cannot read " + path;
         return false;
     }
-    if (!Parse(text.str(), plan, error)) {
+    if (text.size() > kFileMax) {
+        *error = path + " is larger than " + std::to_string(kFileMax) + " bytes";
+        return false;
+    }
+    if (!Parse(text, plan, error)) {
         *error = path + " " + *error;
         return false;
     }

@@ -4,7 +4,9 @@
 // any order, other columns ignored, RFC 4180 quoting), or the JSON array of device records that
 // `scan --format json` writes. `ip` is each device's new address; an empty or absent gateway
 // means none (sent as 0.0.0.0). Blank lines, a UTF-8 byte order mark and CR LF are accepted.
-// Any malformed row is an error that names its line (its place in JSON), and no plan is returned.
+// Any malformed row is an error that names its line (its place in JSON), and no plan is returned;
+// so is a row longer than 1024 characters or one with a NUL in it. A file is read up to 16 MiB;
+// a larger one is refused. Bad fields are echoed shortened and escaped.
 #include <string>
 
 #include "cli/configure/assign_plan.h"

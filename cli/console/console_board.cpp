@@ -4,11 +4,16 @@
 #include <iostream>
 
 #include "cli/console/progress_text.h"
+#include "cli/console/terminal_text.h"
 #include "platform/standard_error.h"
 
 CConsoleBoard::CConsoleBoard(std::ostream& out, std::ostream* progress,
                              std::function<Clock::time_point()> now, std::function<int()> columns)
-    : m_out(out), m_pProgress(progress), m_now(std::move(now)), m_columns(std::move(columns)) {
+    : m_out(out),
+      m_pProgress(progress),
+      m_now(std::move(now)),
+      m_columns(std::move(columns)),
+      m_bEscape(CTerminalText::IsTerminal(out)) {
     if (!m_columns && progress == &std::cerr) m_columns = platform::CStandardError::Columns;
 }
 
@@ -47,7 +52,9 @@ void CConsoleBoard::Redraw(const std::string& between) {
     m_bDrawnOnce = true;
 }
 
-void CConsoleBoard::WriteLine(const std::string& line) {
+void CConsoleBoard::WriteLine(const std::string& text) {
+    // A log line can carry a device's text ("Firmware Version:").
+    const std::string line = m_bEscape ? CTerminalText::Safe(text) : text;
     std::lock_guard lock(m_mutex);
     if (m_pProgress == nullptr || m_drawn.empty()) {
         m_out << line << '\n' << std::flush;

@@ -30,7 +30,8 @@ public:
     bool ShowsProgress() const { return m_pProgress != nullptr; }
     // The terminal's width now, 0 when unknown or unlimited.
     int Columns() const { return m_columns ? m_columns() : 0; }
-    // Writes `line` and a line end to standard output and flushes it.
+    // Writes `line` and a line end to standard output and flushes it; escaped (CTerminalText)
+    // when standard output is a terminal.
     void WriteLine(const std::string& line);
     // Sets the block's line for `key` (added at the block's end when new); redrawn now when
     // `force` or the interval has passed since the last drawing.
@@ -54,4 +55,5 @@ private:
     std::vector<size_t> m_drawn;  // the length of each block line now on screen
     Clock::time_point m_lastDraw{};
     bool m_bDrawnOnce = false;
+    bool m_bEscape = false;  // the lines go to a terminal
 };

@@ -28,7 +28,10 @@ const char kUsage[] =
     "  --no-progress    no progress line for a --range search on a terminal\n"
     "CSV and JSON hold one record per device with the keys mac, ip, unconfigured, dhcp_name,\n"
     "netmask, gateway, version, time, status, status_code, interface, in_subnet, ip_conflict\n"
-    "(see the manual page).\n";
+    "(see the manual page).\n"
+    "Exit status: 0 when the list is whole, 1 when the scan could not run or one of its bounds\n"
+    "(262144 replies, 5 minutes of listening) cut the list, which is then printed as far as it\n"
+    "came, 2 for a usage error.\n";
 
 }  // namespace
 
@@ -76,12 +79,15 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
-    CScanNotes::Print("kandrel-cli scan: ", ScanReport::Last(), table, err);
+    const ScanReport report = ScanReport::Last();
+    CScanNotes::Print("kandrel-cli scan: ", report, table, err);
+    // A list that a bound cut short is printed, but the run did not do its whole job.
+    const int listed = report.limit.empty() ? 0 : 1;
     if (const auto filter = options.Value("--filter")) CListView::Filter(table, *filter);
     if (sort) CListView::Sort(table, sortColumn);
     if (!output) {
         CListPrinter::Print(table, format, out);
-        return 0;
+        return listed;
     }
     std::ostringstream text;
     CListPrinter::Print(table, format, text);
@@ -89,5 +95,5 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
-    return 0;
+    return listed;
 }

@@ -12,9 +12,8 @@
 #include "cli/scan/reach_options.h"
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
+#include "cli/transfer/image_reader.h"
 #include "discovery/model/device_table.h"
-#include "platform/file.h"
-#include "platform/file_exception.h"
 #include "transfer/transfer_job.h"
 
 namespace {
@@ -77,20 +76,13 @@ int ReadRequest(const std::string& command, const std::vector<std::string>& args
     return -1;
 }
 
-// The local side is checked before any scan: the file to send must be readable, the target of
-// a download writable. false with the reason.
-bool CheckLocalFile(const TransferRequest& request, std::string* error) {
+// The local side is checked before any scan: the file to send is read whole into `job`, the
+// target of a download must be writable. false with the reason.
+bool CheckLocalFile(const TransferRequest& request, TransferJob* job, std::string* error) {
     if (request.mode == TRANSFER_CONFIG_DOWNLOAD)
         return CWritableTarget::Check(request.path, error);
-    try {
-        platform::CFile file;
-        file.Open(request.path, platform::CFile::modeRead);
-        file.Close();
-        return true;
-    } catch (const platform::CFileException& e) {
-        *error = "cannot open the file" + e.GetErrorMessage();
-        return false;
-    }
+    // Read once here: a FIFO would give nothing to a second open.
+    return CImageReader::Read(request.path, &job->m_imageLines, &job->m_pImage, error);
 }
 
 // Scans and copies the named device's record into `job`. Returns -1 when the job can run,
@@ -155,11 +147,11 @@ int RunTransferCommand(const std::string& command, const std::vector<std::string
         return status;
     }
     std::string error;
-    if (!CheckLocalFile(request, &error)) {
+    TransferJob job;
+    if (!CheckLocalFile(request, &job, &error)) {
         err << request.prefix << error << "\n";
         return 1;
     }
-    TransferJob job;
     if (const int status = FindDevice(request, err, &job); status >= 0) return status;
     // A configuration upload moves no bytes: it has no progress to show.
     std::shared_ptr<CConsoleBoard> board;

@@ -3,17 +3,8 @@
 #include <numeric>
 #include <sstream>
 
+#include "discovery/model/csv_cell.h"
 #include "discovery/model/device_schema.h"
-
-std::string CListExport::CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 void CListExport::Write(const CDeviceTable& table, Format format, std::ostream& out) {
     std::vector<int> rows(static_cast<size_t>(table.RowCount()));
@@ -49,7 +40,7 @@ void CListExport::WriteCsv(const CDeviceTable& table, const std::vector<int>& ro
         separator = "";
         const nlohmann::ordered_json record = CDeviceSchema::Record(table, row);
         for (const auto& item : record.items()) {
-            out << separator << CsvField(CDeviceSchema::FieldText(item.value()));
+            out << separator << CCsvCell::Text(CDeviceSchema::FieldText(item.value()));
             separator = ",";
         }
         out << "\r\n";

@@ -1,7 +1,7 @@
 #pragma once
 // The device list in the formats for machines that both front ends write: RFC 4180 CSV whose
-// header is the record's keys, or a JSON array of one object per row; each row is the device's
-// CDeviceSchema record, in the order given.
+// header is the record's keys (each cell through CCsvCell), or a JSON array of one object per
+// row; each row is the device's CDeviceSchema record, in the order given.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,8 +19,6 @@ public:
                       std::ostream& out);
     // The whole text that Write gives.
     static std::string Text(const CDeviceTable& table, const std::vector<int>& rows, Format format);
-    // One CSV field as RFC 4180 writes it: quoted when it holds a comma, a quote or a line end.
-    static std::string CsvField(const std::string& text);
 
 private:
     static void WriteCsv(const CDeviceTable& table, const std::vector<int>& rows,
