@@ -1,5 +1,7 @@
 #include "cli/configure/csv_records.h"
 
+#include <algorithm>
+
 bool CCsvRecords::Parse(const std::string& text, std::vector<Record>* records, std::string* error) {
     records->clear();
     int line = 1;
@@ -37,7 +39,9 @@ bool CCsvRecords::Parse(const std::string& text, std::vector<Record>* records, s
                     return false;
                 }
             } else {
-                while (i < text.size() && text[i] != ',' && text[i] != '\n') field += text[i++];
+                const size_t end = std::min(text.find_first_of(",\n", i), text.size());
+                field.assign(text, i, end - i);
+                i = end;
                 if (!field.empty() && field.back() == '\r') field.pop_back();
             }
             record.fields.push_back(std::move(field));
