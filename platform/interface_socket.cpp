@@ -99,9 +99,11 @@ int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& 
 
 size_t NeighbourEntriesMax() {
 #if defined(__linux__)
+    // Only the machine's first network namespace shows the value; elsewhere the kernel's
+    // default holds unless that one was changed.
     long value = 0;
     std::ifstream("/proc/sys/net/ipv4/neigh/default/gc_thresh3") >> value;
-    return value > 0 ? static_cast<size_t>(value) : 0;
+    return value > 0 ? static_cast<size_t>(value) : 1024;
 #else
     return 0;
 #endif

@@ -29,8 +29,8 @@ int ReceiveBufferSize(SOCKET s);
 int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& to,
                     unsigned interfaceIndex);
 
-// How many neighbour (ARP) entries the system keeps at most, for all its networks together;
-// 0 where that is unknown or unbounded.
+// How many neighbour (ARP) entries the system keeps at most, for all its network namespaces
+// together (Linux); 0 where there is no such bound.
 size_t NeighbourEntriesMax();
 
 }  // namespace platform
