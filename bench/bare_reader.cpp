@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "discovery/wire_format.h"
+#include "discovery/model/wire_format.h"
 
 long BareReaderCount() {
     constexpr int kBatch = 64;

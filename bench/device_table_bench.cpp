@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "discovery/device_table.h"
+#include "discovery/model/device_table.h"
 #include "platform/byte_order.h"
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include "bench/fleet_scan_probe.h"
 #include "bench/resident_memory.h"
-#include "discovery/device_info.h"
+#include "discovery/model/device_info.h"
 #include "platform/byte_order.h"
 #include "ui/command_ids.h"
 #include "ui/device_list.h"

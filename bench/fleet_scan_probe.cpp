@@ -19,7 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
 #include "ui/command_ids.h"

@@ -22,7 +22,7 @@
 #include "bench/bare_reader.h"
 #include "bench/bench_figure.h"
 #include "bench/rmem_max.h"
-#include "tests/cli/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
-#include "tests/cli/child_process.h"
+#include "tests/support/child_process.h"
 #include "transfer/transfer_job.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "bench/resident_memory.h"
-#include "discovery/device_info.h"
-#include "discovery/discovery_scan.h"
+#include "discovery/model/device_info.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"

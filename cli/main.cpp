@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/assign_command.h"
-#include "cli/configure_command.h"
-#include "cli/firmware_upload_command.h"
-#include "cli/scan_command.h"
-#include "cli/transfer_command.h"
+#include "cli/configure/assign_command.h"
+#include "cli/configure/configure_command.h"
+#include "cli/scan/scan_command.h"
+#include "cli/transfer/firmware_upload_command.h"
+#include "cli/transfer/transfer_command.h"
 #include "platform/socket_layer.h"
 #include "platform/standard_error.h"
 #include "platform/standard_input.h"
@@ -50,6 +50,7 @@ int Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "configure" || command == "assign") {
         // An input that cannot be read fails the password's read instead of giving "".
         if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
+        platform::CStandardInput::Unbuffer();  // the password stays in one wiped buffer
         const bool terminal = platform::CStandardInput::IsTerminal();
         return command == "assign"
                    ? RunAssignCommand(args, std::cin, terminal, std::cout, std::cerr)

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "discovery/device_info.h"
-#include "discovery/wire_format.h"
+#include "discovery/model/device_info.h"
+#include "discovery/model/wire_format.h"
 #include "platform/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

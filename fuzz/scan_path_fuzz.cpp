@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "discovery/device_list_sink.h"
-#include "discovery/device_table.h"
-#include "discovery/reply_collector.h"
-#include "discovery/reply_reader.h"
+#include "discovery/model/device_list_sink.h"
+#include "discovery/model/device_table.h"
+#include "discovery/scan/reply_collector.h"
+#include "discovery/scan/reply_reader.h"
 #include "platform/message_box.h"
 #include "platform/socket_api.h"
 

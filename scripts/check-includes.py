@@ -7,25 +7,37 @@ import os
 import re
 import sys
 
-# What each folder may include besides itself; nothing points upwards.
+# What each layer may include besides itself; nothing points upwards. A layer is a folder or a
+# sub-folder; a file belongs to the longest one its path starts with.
 ALLOWED = {
     "platform": set(),
-    "discovery": {"platform"},
-    "transfer": {"platform", "discovery"},
+    "discovery/model": {"platform"},
+    "discovery/scan": {"platform", "discovery/model"},
+    "transfer": {"platform", "discovery/model", "discovery/scan"},
     "devsim": {"platform"},
-    "cli": {"platform", "discovery", "transfer"},
-    "ui": {"platform", "discovery", "transfer"},
+    "cli": {"platform", "discovery/model", "discovery/scan", "transfer"},
+    "ui": {"platform", "discovery/model", "discovery/scan", "transfer"},
 }
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
+def layer_of(path):
+    """The layer a project path belongs to, or None when it is in none."""
+    best = None
+    for layer in ALLOWED:
+        if path == layer or path.startswith(layer + "/"):
+            if best is None or len(layer) > len(best):
+                best = layer
+    return best
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     graph = {}
     findings = []
-    for folder in ALLOWED:
+    for folder in sorted({layer.split("/")[0] for layer in ALLOWED}):
         for dirpath, _, names in os.walk(os.path.join(root, folder)):
             for name in sorted(names):
                 if not name.endswith((".h", ".cpp")):
@@ -36,14 +48,15 @@ def main():
                     lines = f.readlines()
                 if len(lines) > MAX_LINES:
                     findings.append(f"{rel}: {len(lines)} lines")
+                own = layer_of(rel.replace(os.sep, "/"))
                 targets = []
                 for line in lines:
                     m = INCLUDE.match(line)
                     if not m or "/" not in m.group(1):
                         continue
                     target = m.group(1)
-                    top = target.split("/")[0]
-                    if top in ALLOWED and top != folder and top not in ALLOWED[folder]:
+                    top = layer_of(target)
+                    if top and own and top != own and top not in ALLOWED[own]:
                         findings.append(f"{rel}: includes {target} from a layer above")
                     targets.append(target)
                 graph[rel] = targets

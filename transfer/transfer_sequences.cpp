@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "discovery/device_info.h"
+#include "discovery/model/device_info.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
 #include "transfer/config_transfer.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "discovery/wire_format.h"
+#include "discovery/model/wire_format.h"
 #include "platform/secret_memory.h"
 #include "ui/ip_address_edit.h"
 

@@ -4,8 +4,8 @@
 // m_settings, Cancel, Escape and the close box leave them empty. It sends nothing itself.
 #include <cstdint>
 
-#include "discovery/device_info.h"
-#include "discovery/net_settings.h"
+#include "discovery/model/device_info.h"
+#include "discovery/model/net_settings.h"
 #include "ui/template_dialog.h"
 
 class QGroupBox;

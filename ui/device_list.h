@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "discovery/device_list_sink.h"
-#include "discovery/device_table.h"
+#include "discovery/model/device_list_sink.h"
+#include "discovery/model/device_table.h"
 
 class QPushButton;
 class QTableView;

@@ -1,6 +1,6 @@
 #include "ui/device_list_filter.h"
 
-#include "discovery/device_table.h"
+#include "discovery/model/device_table.h"
 
 CDeviceListFilter::CDeviceListFilter(QObject* parent) : QSortFilterProxyModel(parent) {
     setDynamicSortFilter(true);

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "discovery/device_table.h"
+#include "discovery/model/device_table.h"
 
 class CDeviceReachMarks {
 public:

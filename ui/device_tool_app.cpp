@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/message_box.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <optional>
 
-#include "discovery/list_file_writer.h"
+#include "discovery/model/list_file_writer.h"
 #include "platform/message_box.h"
 #include "ui/file_dialog_provider.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/list_export.h"
+#include "discovery/model/list_export.h"
 
 class CDeviceTable;
 class QWidget;

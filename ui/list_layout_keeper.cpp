@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTableView>
 
-#include "discovery/device_table.h"
+#include "discovery/model/device_table.h"
 #include "ui/device_list.h"
 
 namespace {
@@ -130,8 +130,7 @@ void CListLayoutKeeper::StoreSort() {
 }
 
 bool CListLayoutKeeper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pHeaderViewport &&
-        event->type() == QEvent::MouseButtonRelease)
+    if (watched == m_pHeaderViewport && event->type() == QEvent::MouseButtonRelease)
         QMetaObject::invokeMethod(
             this, [this] { StoreColumns(); }, Qt::QueuedConnection);
     // The first scan has ended when Rescan is enabled again: its adds kept IP order.

@@ -11,7 +11,7 @@
 #include <QThread>
 #include <QToolButton>
 
-#include "discovery/bridged_list_sink.h"
+#include "discovery/model/bridged_list_sink.h"
 #include "platform/ui_bridge.h"
 #include "ui/about_dlg.h"
 #include "ui/command_ids.h"

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <memory>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "ui/device_commands.h"
 #include "ui/device_list.h"
 #include "ui/device_selection.h"

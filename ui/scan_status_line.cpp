@@ -1,7 +1,7 @@
 #include "ui/scan_status_line.h"
 
-#include "discovery/device_table.h"
-#include "discovery/discovery_scan.h"
+#include "discovery/model/device_table.h"
+#include "discovery/scan/discovery_scan.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ QString CScanStatusLine::Compose(int devices, bool scanning, const ScanReport& r
     if (report.lostReplies > 0) {
         parts << QStringLiteral("Lost replies: %1").arg(report.lostReplies);
     }
+    if (!report.limit.empty()) parts << QString::fromStdString(report.LimitNote());
     if (!failure.empty()) {
         parts << QString::fromStdString(failure);
     } else if (devices == 0 && report.rounds > 0) {

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <string>
 
-#include "discovery/scan_report.h"
+#include "discovery/scan/scan_report.h"
 
 class CDeviceTable;
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "discovery/scan_reach.h"
+#include "discovery/scan/scan_reach.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "discovery/settings_check.h"
+#include "discovery/model/settings_check.h"
 #include "ui/device_list.h"
 
 namespace {

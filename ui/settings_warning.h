@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "discovery/net_settings.h"
+#include "discovery/model/net_settings.h"
 
 class CDeviceList;
 class QWidget;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "discovery/device_info.h"
+#include "discovery/model/device_info.h"
 #include "ui/template_dialog.h"
 
 class QListWidget;

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/assign_command.h"
+#include "cli/configure/assign_command.h"
 #include "platform/socket_api.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
-#include "tests/cli/child_process.h"
-#include "tests/cli/loopback_endpoints.h"
-#include "tests/wine_check.h"
+#include "tests/support/child_process.h"
+#include "tests/support/loopback_endpoints.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <sstream>
 
 #include "cli/cli_options.h"
-#include "cli/configure_command.h"
-#include "cli/device_target.h"
-#include "cli/list_printer.h"
-#include "cli/password_reader.h"
-#include "cli/reply_log.h"
-#include "cli/scan_notes.h"
-#include "cli/terminal_text.h"
-#include "discovery/device_table.h"
-#include "tests/discovery/reply_builder.h"
+#include "cli/configure/configure_command.h"
+#include "cli/configure/password_reader.h"
+#include "cli/console/list_printer.h"
+#include "cli/console/terminal_text.h"
+#include "cli/scan/device_target.h"
+#include "cli/scan/reply_log.h"
+#include "cli/scan/scan_notes.h"
+#include "discovery/model/device_table.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

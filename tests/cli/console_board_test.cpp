@@ -1,15 +1,15 @@
 // The console board and the progress lines drawn on it: what goes to standard output and what
 // to the terminal, the erase and redraw around log lines, the redraw interval, and the text of
 // a progress line.
-#include "cli/console_board.h"
+#include "cli/console/console_board.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
 
-#include "cli/fleet_report.h"
-#include "cli/terminal_progress.h"
+#include "cli/console/terminal_progress.h"
+#include "cli/transfer/fleet_report.h"
 
 namespace {
 

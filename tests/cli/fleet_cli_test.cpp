@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/cli/loopback_endpoints.h"
+#include "tests/support/loopback_endpoints.h"
+#include "tests/support/wine_check.h"
 #include "tests/transfer/transfer_test_support.h"
-#include "tests/wine_check.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "tests/cli/loopback_endpoints.h"
 #include "tests/cli/pty_run.h"
+#include "tests/support/loopback_endpoints.h"
 #include "tests/transfer/transfer_test_support.h"
 
 namespace {

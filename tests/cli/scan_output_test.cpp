@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/scan_command.h"
+#include "cli/scan/scan_command.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

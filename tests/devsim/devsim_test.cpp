@@ -14,7 +14,7 @@
 #include "devsim/sim_protocol.h"
 #include "devsim/sim_udp_responder.h"
 #include "platform/socket_handle.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "discovery/address_text.h"
+#include "discovery/model/address_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "discovery/bridged_list_sink.h"
+#include "discovery/model/bridged_list_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

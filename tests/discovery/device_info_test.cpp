@@ -1,4 +1,4 @@
-#include "discovery/device_info.h"
+#include "discovery/model/device_info.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/message_box.h"
-#include "tests/discovery/reply_builder.h"
-#include "tests/process_environment.h"
+#include "tests/support/process_environment.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "discovery/device_table.h"
+#include "discovery/model/device_table.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

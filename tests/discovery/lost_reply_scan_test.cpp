@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "discovery/discovery_scan.h"
-#include "discovery/scan_report.h"
+#include "discovery/scan/discovery_scan.h"
+#include "discovery/scan/scan_report.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 

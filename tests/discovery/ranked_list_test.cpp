@@ -1,4 +1,4 @@
-#include "discovery/ranked_list.h"
+#include "discovery/model/ranked_list.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "discovery/address_range.h"
-#include "discovery/device_table.h"
-#include "discovery/lost_reply_tally.h"
-#include "discovery/scan_reach.h"
+#include "discovery/model/device_table.h"
+#include "discovery/scan/address_range.h"
+#include "discovery/scan/lost_reply_tally.h"
+#include "discovery/scan/scan_reach.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The scan's reply reader on a loopback socket pair: it takes datagrams off the socket while the
 // handler is busy, keeps their order, flags over-long ones, holds a bounded number, reads until
 // it is stopped and ends promptly when it is.
-#include "discovery/reply_reader.h"
+#include "discovery/scan/reply_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "discovery/wire_format.h"
+#include "discovery/model/wire_format.h"
 #include "platform/socket_handle.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

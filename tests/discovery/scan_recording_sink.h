@@ -15,8 +15,8 @@
 #include "devsim/sim_device_set.h"
 #include "devsim/sim_protocol.h"
 #include "devsim/sim_udp_responder.h"
-#include "discovery/device_list_sink.h"
-#include "discovery/device_table.h"
+#include "discovery/model/device_list_sink.h"
+#include "discovery/model/device_table.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
 

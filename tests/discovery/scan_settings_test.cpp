@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/secret_memory.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

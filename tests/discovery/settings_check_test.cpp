@@ -1,4 +1,4 @@
-#include "discovery/settings_check.h"
+#include "discovery/model/settings_check.h"
 
 #include <gtest/gtest.h>
 

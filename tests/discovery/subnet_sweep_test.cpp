@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "discovery/subnet_sweep.h"
+#include "discovery/scan/subnet_sweep.h"
 
 namespace {
 

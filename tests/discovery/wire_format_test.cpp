@@ -1,4 +1,4 @@
-#include "discovery/wire_format.h"
+#include "discovery/model/wire_format.h"
 
 #include <gtest/gtest.h>
 

@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "discovery/discovery_scan.h"
-#include "discovery/scan_reach.h"
-#include "discovery/scan_report.h"
+#include "discovery/scan/discovery_scan.h"
+#include "discovery/scan/scan_reach.h"
+#include "discovery/scan/scan_report.h"
 #include "platform/endpoints.h"
 #include "platform/worker_thread.h"
-#include "tests/cli/child_process.h"
 #include "tests/discovery/scan_recording_sink.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

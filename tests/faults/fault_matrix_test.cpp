@@ -10,9 +10,9 @@
 #include <memory>
 #include <thread>
 
-#include "cli/scan_runner.h"
-#include "discovery/device_table.h"
-#include "discovery/discovery_scan.h"
+#include "cli/scan/scan_runner.h"
+#include "discovery/model/device_table.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/endpoints.h"
 #include "platform/message_box.h"
 #include "platform/worker_thread.h"

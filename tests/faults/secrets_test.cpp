@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/cli/child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/wine_check.h"
 #include "tests/transfer/transfer_test_support.h"
-#include "tests/wine_check.h"
 
 namespace {
 

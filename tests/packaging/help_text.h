@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/child_process.h"
+#include "tests/support/child_process.h"
 
 // Runs a program with the display variables removed from its environment, as on a machine
 // without a desktop.

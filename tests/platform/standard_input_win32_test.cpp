@@ -7,7 +7,7 @@
 
 #include "platform/standard_input.h"
 #include "tests/platform/standard_input_swap.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/terminal_echo_guard.h"
 #include "tests/platform/standard_input_swap.h"
-#include "tests/wine_check.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/worker_thread.h"
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 
 namespace {
 

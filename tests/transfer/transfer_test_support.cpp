@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "discovery/wire_format.h"
+#include "discovery/model/wire_format.h"
 
 namespace transfer_test {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "discovery/device_info.h"
-#include "tests/cli/child_process.h"
+#include "discovery/model/device_info.h"
+#include "tests/support/child_process.h"
 #include "transfer/line_sink.h"
 
 namespace transfer_test {

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 #include "ui/ip_address_edit.h"
 
 namespace {

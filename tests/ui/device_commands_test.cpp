@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <cstring>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/message_box.h"
 #include "platform/secret_memory.h"
 #include "platform/worker_thread.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/discovery/reply_builder.h"
+#include "tests/support/reply_builder.h"
 #include "tests/ui/ui_test_devices.h"
 #include "ui/main_dlg.h"
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/scan_command.h"
-#include "discovery/discovery_scan.h"
+#include "cli/scan/scan_command.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/message_box.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "discovery/device_table.h"
+#include "discovery/model/device_table.h"
 #include "tests/ui/ui_test_devices.h"
 #include "ui/list_layout_keeper.h"
 #include "ui/main_dlg.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "tests/ui/ui_test_devices.h"
 #include "ui/command_ids.h"
 #include "ui/main_dlg.h"

@@ -10,12 +10,12 @@
 #include <functional>
 #include <thread>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
-#include "tests/cli/child_process.h"
+#include "tests/support/child_process.h"
 #include "ui/command_ids.h"
 #include "ui/main_dlg.h"
 

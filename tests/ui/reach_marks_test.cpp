@@ -82,6 +82,8 @@ TEST(ScanStatusLineTest, SaysWhatTheLastScanDid) {
     ScanReport unswept = two;
     unswept.interfaces = {};
     unswept.notSwept = {"lo 127.0.0.0/8"};
+    ScanReport cut = none;
+    cut.limit = "scan stopped after 262144 replies";
     struct Case {
         const char* name;
         int devices;
@@ -105,6 +107,9 @@ TEST(ScanStatusLineTest, SaysWhatTheLastScanDid) {
         {"no interface up", 0, false, ScanReport{}, "no network interface is up",
          "0 devices  |  no network interface is up"},
         {"before any scan", 0, false, ScanReport{}, "", "0 devices"},
+        {"cut by a bound", 262144, false, cut, "",
+         "262144 devices  |  Interfaces: eth0  |  scan stopped after 262144 replies; the list may "
+         "be incomplete"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CScanStatusLine::Compose(c.devices, c.scanning, c.report, c.failure), c.text)

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "discovery/device_info.h"
-#include "tests/discovery/reply_builder.h"
+#include "discovery/model/device_info.h"
+#include "tests/support/reply_builder.h"
 
 struct TestDevice {
     uint32_t ip = 0x0A000001;

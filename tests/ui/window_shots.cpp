@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "discovery/discovery_scan.h"
+#include "discovery/scan/discovery_scan.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"

@@ -1,0 +1,206 @@
+#include "cli/configure/configure_command.h"
+
+#include "cli/cli_options.h"
+#include "cli/configure/configure_check.h"
+#include "cli/configure/configure_route.h"
+#include "cli/configure/configure_scan.h"
+#include "cli/configure/device_password.h"
+#include "cli/configure/request_preview.h"
+#include "cli/configure/spoof_check.h"
+#include "cli/console/list_printer.h"
+#include "cli/scan/device_target.h"
+#include "cli/scan/reach_options.h"
+#include "cli/scan/reply_log.h"
+#include "cli/scan/scan_runner.h"
+#include "discovery/model/address_text.h"
+#include "discovery/model/settings_check.h"
+#include "discovery/scan/discovery_scan.h"
+#include "platform/secret_memory.h"
+
+namespace {
+
+constexpr int kStatusWrongPassword = 101;
+const char kPrefix[] = "kandrel-cli configure: ";
+
+const char kUsage[] =
+    "usage: kandrel-cli configure DEVICE --ip ADDRESS --netmask MASK --gateway ADDRESS\n"
+    "                             [--format table|csv|json] [--broadcast ADDRESS] [--port N]\n"
+    "                             [--local-port N] [--interface NAME]... [--force] [--dry-run]\n"
+    "Gives the device with this MAC address (02:00:00:00:00:01), or the one device at this IP\n"
+    "address, new network settings. The device password is read from standard input, or asked\n"
+    "for when that is a terminal. A plain scan first finds the device's current address;\n"
+    "settings that would cut the device off or clash with another listed device are refused\n"
+    "with every reason unless --force is given. On success one line shows the MAC address, the\n"
+    "old address and the new one.\n"
+    "  --force    send the settings even when the check finds reasons against them\n"
+    "  --dry-run  print the request that would be sent (password masked) and send nothing\n"
+    "Exit status: 0 when the device answered without \"Wrong Password\", 1 when it did not\n"
+    "answer or refused the password, 2 for a usage error, refused settings or a DEVICE that\n"
+    "names more than one device (several MACs at its address, or its MAC at several\n"
+    "addresses: refused before anything is sent, also with --force).\n";
+
+// What configure asks for, once its arguments are read.
+struct ConfigureRequest {
+    CDeviceTarget target;
+    uint8_t mac[6] = {};  // once known: from DEVICE, or from the scan that found its address
+    uint32_t ip = 0;
+    uint32_t netmask = 0;
+    uint32_t gateway = 0;
+    CListPrinter::Format format = CListPrinter::Format::Table;
+    bool force = false;
+};
+
+// Reads the arguments into `request`; false with a one-line reason for a usage error.
+bool ReadSettings(const CCliOptions& options, ConfigureRequest* request, std::string* error) {
+    if (options.Positional().size() != 1) {
+        *error = "needs exactly one DEVICE (a MAC or an IP address)";
+        return false;
+    }
+    if (!request->target.Parse(options.Positional().front(), error)) return false;
+    if (!request->target.ByIp()) CCliOptions::ParseMac(request->target.Text(), request->mac);
+    if (!CListPrinter::ParseFormat(options.Value("--format").value_or("table"), &request->format)) {
+        *error = "--format needs table, csv or json";
+        return false;
+    }
+    return options.Address("--ip", true, &request->ip, error) &&
+           options.Address("--netmask", true, &request->netmask, error) &&
+           options.Address("--gateway", true, &request->gateway, error);
+}
+
+// For a DEVICE given by address: the one device at that address in a plain scan's list gives
+// the MAC. Returns -1 when configure goes on, else the exit status with the reason written.
+int ResolveTarget(ConfigureRequest* request, const CDeviceTable& table, const CReplyLog& replies,
+                  std::ostream& err) {
+    int row = -1;
+    std::vector<std::string> conflicts;
+    switch (request->target.Resolve(table, replies, &row, &conflicts)) {
+        case CDeviceTarget::Match::NotFound:
+            err << kPrefix << "no device answered from " << request->target.Text() << "\n";
+            return 1;
+        case CDeviceTarget::Match::Ambiguous:
+            for (const std::string& line : conflicts) err << "  " << line << "\n";
+            err << kPrefix << "refused: " << request->target.Text()
+                << " names more than one device (replies listed above)\n";
+            return 2;
+        case CDeviceTarget::Match::Found:
+            break;
+    }
+    table.Device(row)->GetMac(request->mac);
+    return -1;
+}
+
+// A plain scan, then the MAC of a DEVICE given by address, and the refusal of a MAC that answered
+// from several addresses. Returns -1 when configure goes on, else the exit status with the
+// reason written.
+int ScanBefore(ConfigureRequest* request, CDeviceTable& table, std::ostream& err) {
+    CReplyLog replies;
+    std::string error;
+    if (!RunBlockingScan(nullptr, table, &error, &replies)) {
+        err << kPrefix << error << "\n";
+        return 1;
+    }
+    if (request->target.ByIp()) {
+        if (const int status = ResolveTarget(request, table, replies, err); status >= 0) {
+            return status;
+        }
+    }
+    return CSpoofCheck::Allows(replies, {MacText(request->mac)}, kPrefix, err) ? -1 : 2;
+}
+
+// --dry-run: the request and the checks that need no list; no configure request is sent.
+int DryRun(const ConfigureRequest& request, const std::string& password, std::ostream& out,
+           std::ostream& err) {
+    NetConfigBlock block =
+        CConfigureScan::Block(request.mac, request.ip, request.netmask, request.gateway, password);
+    out << CRequestPreview::Text(block, platform::g_endpoints);
+    platform::CSecretMemory::Wipe(&block, sizeof block);
+    const auto reasons = CheckNetSettings(request.ip, request.netmask, request.gateway, {});
+    return CConfigureCheck::Allowed(reasons, request.force, kPrefix, err) ? 0 : 2;
+}
+
+// Sends the request. On success one line: MAC, old and new address. Returns the exit status.
+int Configure(const ConfigureRequest& request, uint32_t oldAddress, const std::string& password,
+              std::ostream& out, std::ostream& err) {
+    CDeviceTable table;
+    CReplyLog replies;
+    std::string error;
+    if (!CConfigureScan::Run(request.mac, request.ip, request.netmask, request.gateway, password,
+                             "", table, replies, err, &error)) {
+        err << kPrefix << error << "\n";
+        return 1;
+    }
+    const std::string macText = MacText(request.mac);
+    const int status = ConfigureExitStatus(replies, macText, err);
+    const int row = table.RowOfMac(macText);
+    if (status == 0 && row >= 0) {
+        out << macText << " " << DottedAddress(oldAddress) << " "
+            << DottedAddress(table.Device(row)->GetIp()) << "\n";
+    }
+    return status;
+}
+
+// After the arguments: the password, the plain scan, the checks, then the request.
+int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTerminal,
+        std::ostream& out, std::ostream& err) {
+    CDevicePassword password;  // wiped on every way out
+    std::string error;
+    if (!password.Read(in, inIsTerminal, err, &error)) {
+        err << kPrefix << error << "\n";
+        return 2;
+    }
+    // The device's current address and the addresses already taken come from a plain scan.
+    CDeviceTable before;
+    if (!dryRun || request.target.ByIp()) {
+        if (const int status = ScanBefore(&request, before, err); status >= 0) return status;
+    }
+    if (dryRun) return DryRun(request, password.Text(), out, err);
+    const std::string macText = MacText(request.mac);
+    uint32_t oldAddress = 0;
+    if (!CConfigureCheck::CurrentAddress(before, macText, &oldAddress)) {
+        CListPrinter::Print(before, request.format, out);
+        err << kPrefix << "no reply from " << macText << "\n";
+        return 1;
+    }
+    const auto reasons =
+        CConfigureCheck::Reasons(before, macText, request.ip, request.netmask, request.gateway);
+    if (!CConfigureCheck::Allowed(reasons, request.force, kPrefix, err)) return 2;
+    CConfigureRoute::Choose(before, macText);  // leaves by the interface the device answered on
+    return Configure(request, oldAddress, password.Text(), out, err);
+}
+
+}  // namespace
+
+int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,
+                        std::ostream& out, std::ostream& err) {
+    CCliOptions options({"--ip", "--netmask", "--gateway", "--format"}, {"--force", "--dry-run"});
+    if (const int status = options.ParseCommand(args, kPrefix, kUsage, out, err); status >= 0) {
+        return status;
+    }
+    std::string error;
+    ConfigureRequest request;
+    if (!ReadSettings(options, &request, &error)) {
+        err << kPrefix << error << "\n";
+        return 2;
+    }
+    request.force = options.Flag("--force");
+    platform::g_endpoints = options.Endpoints();
+    CReachOptions::Apply(options, false, &error);  // the interfaces only: cannot fail
+    return Run(request, options.Flag("--dry-run"), in, inIsTerminal, out, err);
+}
+
+int ConfigureExitStatus(const CReplyLog& replies, const std::string& macText, std::ostream& err) {
+    // "Wrong Password" has been written already, when the row was added.
+    if (replies.AnyStatus(macText, kStatusWrongPassword)) return 1;
+    if (replies.From(macText).empty()) {
+        err << kPrefix << "no reply from " << macText << "\n";
+        return 1;
+    }
+    if (replies.HasSeveralAddresses(macText)) {
+        for (const std::string& line : replies.DescribeAddresses(macText)) {
+            err << "  " << line << "\n";
+        }
+        err << kPrefix << macText << " answered from more than one address (listed above)\n";
+        return 2;
+    }
+    return 0;
+}

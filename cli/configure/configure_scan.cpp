@@ -1,0 +1,30 @@
+#include "cli/configure/configure_scan.h"
+
+#include "cli/configure/scoped_message_hook.h"
+#include "cli/scan/scan_runner.h"
+#include "discovery/model/net_settings.h"
+#include "discovery/scan/discovery_scan.h"
+#include "platform/secret_memory.h"
+
+NetConfigBlock CConfigureScan::Block(const uint8_t* mac, uint32_t ip, uint32_t netmask,
+                                     uint32_t gateway, const std::string& password) {
+    NetConfigBlock block{};
+    // The settings hold their own copy of the password and wipe it when they end.
+    const CNetSettings settings(mac, ip, netmask, gateway, "", password);
+    CDiscoveryScan::BuildSettingsBlock(settings, &block);
+    return block;
+}
+
+bool CConfigureScan::Run(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway,
+                         const std::string& password, const std::string& boxPrefix,
+                         CDeviceTable& table, CReplyLog& replies, std::ostream& err,
+                         std::string* error) {
+    NetConfigBlock block = Block(mac, ip, netmask, gateway, password);
+    bool scanned = false;
+    {
+        CScopedMessageHook hook(err, boxPrefix);
+        scanned = RunBlockingScan(&block, table, error, &replies);
+    }
+    platform::CSecretMemory::Wipe(&block, sizeof block);
+    return scanned;
+}

@@ -1,0 +1,87 @@
+#include "cli/scan/scan_command.h"
+
+#include <sstream>
+#include "cli/cli_options.h"
+
+#include "cli/console/list_printer.h"
+#include "cli/scan/list_view.h"
+#include "cli/scan/reach_options.h"
+#include "cli/scan/scan_notes.h"
+#include "cli/scan/scan_runner.h"
+#include "discovery/model/list_file_writer.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kandrel-cli scan [--format table|csv|json] [--output FILE] [--filter TEXT]\n"
+    "                        [--sort COLUMN] [--interface NAME]... [--range RANGE]... [--rate N]\n"
+    "                        [--broadcast ADDRESS] [--port N] [--local-port N]\n"
+    "Broadcasts one discovery request out of every interface that is up (or the ones named by\n"
+    "--interface) and lists every device that answers.\n"
+    "  --output FILE    write the list to FILE (replaced whole) instead of standard output\n"
+    "  --filter TEXT    keep the rows where any column contains TEXT, ignoring case\n"
+    "  --sort COLUMN    sort by mac, ip, dhcp_name, netmask, gateway, version or time\n"
+    "  --range RANGE    ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead\n"
+    "                   (repeatable, at most 65536 addresses); reaches devices behind routers\n"
+    "  --rate N         requests per second of a --range search (default 1000)\n"
+    "Exit status: 0 when the list is whole, 1 when the scan could not run or one of its bounds\n"
+    "(262144 replies, 5 minutes of listening) cut the list, which is then printed as far as it\n"
+    "came, 2 for a usage error.\n";
+
+}  // namespace
+
+int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CCliOptions options({"--format", "--output", "--filter", "--sort", "--range", "--rate"});
+    std::string error;
+    CListPrinter::Format format = CListPrinter::Format::Table;
+    if (!options.Parse(args, &error)) {
+        err << "kandrel-cli scan: " << error << "\n";
+        return 2;
+    }
+    if (options.Help()) {
+        out << kUsage;
+        return 0;
+    }
+    if (!options.Positional().empty()) {
+        err << "kandrel-cli scan: unexpected argument '" << options.Positional().front() << "'\n";
+        return 2;
+    }
+    if (!CListPrinter::ParseFormat(options.Value("--format").value_or("table"), &format)) {
+        err << "kandrel-cli scan: --format needs table, csv or json\n";
+        return 2;
+    }
+    int sortColumn = CDeviceTable::kColumnIp;
+    const auto sort = options.Value("--sort");
+    if (sort && !CListView::ParseColumn(*sort, &sortColumn)) {
+        err << "kandrel-cli scan: --sort needs one of " << CListView::ColumnNames() << "\n";
+        return 2;
+    }
+    if (!CReachOptions::Apply(options, true, &error)) {
+        err << "kandrel-cli scan: " << error << "\n";
+        return 2;
+    }
+    platform::g_endpoints = options.Endpoints();
+    CDeviceTable table;
+    if (!RunBlockingScan(nullptr, table, &error)) {
+        err << "kandrel-cli scan: " << error << "\n";
+        return 1;
+    }
+    const ScanReport report = ScanReport::Last();
+    CScanNotes::Print("kandrel-cli scan: ", report, table, err);
+    // A list that a bound cut short is printed, but the run did not do its whole job.
+    const int listed = report.limit.empty() ? 0 : 1;
+    if (const auto filter = options.Value("--filter")) CListView::Filter(table, *filter);
+    if (sort) CListView::Sort(table, sortColumn);
+    const auto output = options.Value("--output");
+    if (!output) {
+        CListPrinter::Print(table, format, out);
+        return listed;
+    }
+    std::ostringstream text;
+    CListPrinter::Print(table, format, text);
+    if (!CListFileWriter::Write(*output, text.str(), &error)) {
+        err << "kandrel-cli scan: " << error << "\n";
+        return 1;
+    }
+    return listed;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Runs one discovery scan for a console command and waits for it to end.
+#include <string>
+
+#include "cli/scan/reply_log.h"
+#include "discovery/model/device_table.h"
+#include "discovery/model/wire_format.h"
+
+// Runs one scan (plain when `block` is null), waits until it ends and leaves its rows in
+// `table`. false with a reason when the socket could not be opened, bound or sent on, or when
+// the scan could not start. `replies`, when given, records every reply as it came.
+bool RunBlockingScan(const NetConfigBlock* block, CDeviceTable& table, std::string* error,
+                     CReplyLog* replies = nullptr);

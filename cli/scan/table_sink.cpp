@@ -1,0 +1,51 @@
+#include "cli/scan/table_sink.h"
+
+CTableSink::CTableSink(CDeviceTable& table, CReplyLog* replies)
+    : m_table(table), m_replies(replies) {}
+
+CTableSink::~CTableSink() = default;
+
+bool CTableSink::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_table.Clear();
+    return true;
+}
+
+bool CTableSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
+    std::lock_guard lock(m_mutex);
+    if (m_replies != nullptr && device) m_replies->Add(*device);
+    m_table.AddDevice(std::move(device));
+    return true;
+}
+
+bool CTableSink::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                                std::vector<DeviceOrigin> origins) {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < devices.size(); ++i) {
+        if (!devices[i]) continue;
+        if (m_replies != nullptr) m_replies->Add(*devices[i]);
+        m_table.AddDevice(std::move(devices[i]), i < origins.size() ? origins[i] : DeviceOrigin{});
+    }
+    return true;
+}
+
+bool CTableSink::EnableRescan(int enable) {
+    std::lock_guard lock(m_mutex);
+    if (enable == 0) {
+        m_bAccepted = true;
+    } else {
+        m_bEnded = true;
+        m_changed.notify_all();
+    }
+    return true;
+}
+
+bool CTableSink::Accepted() const {
+    std::lock_guard lock(m_mutex);
+    return m_bAccepted;
+}
+
+void CTableSink::WaitUntilEnded() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_bEnded; });
+}

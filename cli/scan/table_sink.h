@@ -1,0 +1,36 @@
+#pragma once
+// The console's device list: the scan's calls fill a CDeviceTable under a lock, and the command
+// waits until the scan's closing EnableRescan before it reads the table.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "cli/scan/reply_log.h"
+#include "discovery/model/device_list_sink.h"
+#include "discovery/model/device_table.h"
+
+class CTableSink : public CDeviceListSink {
+public:
+    // `replies`, when given, also records every reply (CReplyLog).
+    explicit CTableSink(CDeviceTable& table, CReplyLog* replies = nullptr);
+    ~CTableSink() override;
+
+    bool Clear() override;
+    bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
+    bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                        std::vector<DeviceOrigin> origins) override;
+    bool EnableRescan(int enable) override;
+
+    // True once a scan took this sink (its first EnableRescan(0) came).
+    bool Accepted() const;
+    // Waits until the scan re-enables Rescan, that is, until it has ended.
+    void WaitUntilEnded();
+
+private:
+    CDeviceTable& m_table;
+    CReplyLog* m_replies;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bAccepted = false;
+    bool m_bEnded = false;
+};

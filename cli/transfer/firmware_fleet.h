@@ -1,0 +1,28 @@
+#pragma once
+// A firmware upload to many devices: the image is read once, one scan finds every device, and
+// the transfer jobs run with at most `jobs` at once, each with its own connection and log. With
+// more than one device every log line starts with the device's MAC in brackets. The run ends
+// with a table of MAC, address, result and last status.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/scan/device_target.h"
+
+struct FirmwareFleetRequest {
+    std::vector<CDeviceTarget> targets;  // the DEVICE arguments; empty with a version
+    std::optional<std::string> version;  // --all-version TEXT
+    std::string path;
+    int jobs = 4;
+    std::ostream* progress = nullptr;  // where progress lines go; null: none
+};
+
+class CFirmwareFleet {
+public:
+    static constexpr const char* kPrefix = "kandrel-cli firmware-upload: ";
+
+    // 0 when every device reported status 9; 1 when one did not, did not answer, the file could
+    // not be read or the scan failed; 2 when a device choice is ambiguous (nothing is sent).
+    static int Run(const FirmwareFleetRequest& request, std::ostream& out, std::ostream& err);
+};

@@ -1,0 +1,3 @@
+#include "tests/support/wine_check.h"
+
+bool RunningUnderWine() { return false; }

@@ -1,3 +1,0 @@
-#include "tests/wine_check.h"
-
-bool RunningUnderWine() { return false; }
