@@ -31,15 +31,15 @@ for name, label in (("BM_Checksum", "Checksum"), ("BM_Descramble", "Descramble")
     rows.append((f"{label} 64 MiB (memcpy {memcpy:.1f} ms)", f"{t:.1f} ms",
                  f"memcpy/{label} = {memcpy / t:.2f} (target >= 0.5)"))
 
-for name in ("programs", "reach"):
+for name in ("programs", "reach", "sweep"):
     try:
         with open(f"{out}/{name}.json") as f:
             figures = json.load(f)
-    except FileNotFoundError:  # the reach scans need root
+    except FileNotFoundError:  # the reach and sweep scans need root
         continue
     for figure in figures:
         value = figure["value"]
-        whole = figure["unit"] in ("devices", "datagrams", "addresses/s")
+        whole = figure["unit"] in ("devices", "datagrams", "addresses/s", "replies")
         text = f"{value:.0f}" if whole else f"{value:.3f}"
         rows.append((figure["name"], f"{text} {figure['unit']}", figure["note"]))
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -93,6 +94,18 @@ int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& 
 #else
     (void)interfaceIndex;
     return SendTo(s, data, length, to);
+#endif
+}
+
+size_t NeighbourEntriesMax() {
+#if defined(__linux__)
+    // Only the machine's first network namespace shows the value; elsewhere the kernel's
+    // default holds unless that one was changed.
+    long value = 0;
+    std::ifstream("/proc/sys/net/ipv4/neigh/default/gc_thresh3") >> value;
+    return value > 0 ? static_cast<size_t>(value) : 1024;
+#else
+    return 0;
 #endif
 }
 

@@ -4,6 +4,7 @@
 // datagram arrived on, and the count of datagrams the kernel dropped because the socket's
 // receive buffer was full. Where the system lacks one of them the call reports kSocketError (or
 // false) and the caller goes on without it.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/socket_api.h"
@@ -27,5 +28,9 @@ int ReceiveBufferSize(SOCKET s);
 // limited broadcast address, which then needs no route. The source address is the interface's.
 int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& to,
                     unsigned interfaceIndex);
+
+// How many neighbour (ARP) entries the system keeps at most, for all its network namespaces
+// together (Linux); 0 where there is no such bound.
+size_t NeighbourEntriesMax();
 
 }  // namespace platform

@@ -33,6 +33,10 @@ trap 'rm -rf "$out"' EXIT
 # net.core.rmem_max at the kernel default and the scanner without CAP_NET_ADMIN.
 "$build/bench/bench_reach" --devsim "$build/devsim/kandrel-devsim" \
     --cli "$build/cli/kandrel-cli" --out "$out/reach.json" >&2
+# As root: 8,000 devices on a /18 through a veth in namespaces of its own, at the kernel default
+# cap: the scans that sweep for lost replies, beside a bare one-round reader.
+"$build/bench/bench_sweep" --devsim "$build/devsim/kandrel-devsim" \
+    --cli "$build/cli/kandrel-cli" --out "$out/sweep.json" >&2
 
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
      "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load average $(cut -d' ' -f1-3 /proc/loadavg)"

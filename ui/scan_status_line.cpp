@@ -31,6 +31,14 @@ QString CScanStatusLine::Compose(int devices, bool scanning, const ScanReport& r
         for (const std::string& name : report.interfaces) names << QString::fromStdString(name);
         parts << QStringLiteral("Interfaces: %1").arg(names.join(QStringLiteral(", ")));
     }
+    if (report.swept) {
+        parts << QStringLiteral("Swept %1 addresses: %2 found")
+                     .arg(report.sweepAsked)
+                     .arg(report.sweepFound);
+    }
+    for (const std::string& subnet : report.notSwept) {
+        parts << QStringLiteral("Not swept: %1").arg(QString::fromStdString(subnet));
+    }
     if (report.lostReplies > 0) {
         parts << QStringLiteral("Lost replies: %1").arg(report.lostReplies);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// What a scan command says on standard error beyond its list: replies lost to a full receive
-// buffer, a bound of the scan that cut the list, and a hint when no device answered.
+// What a scan command says on standard error beyond its list: the sweep of the subnets after
+// lost replies and what it found, subnets too large to sweep, replies still lost to a full
+// receive buffer, a bound of the scan that cut the list, and a hint when no device answered.
 #include <ostream>
 #include <string>
 

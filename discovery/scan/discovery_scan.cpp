@@ -31,6 +31,17 @@ constexpr int kReceiveBufferBytes = 32 * 1024 * 1024;
 // Replies kept in memory at most (about 1 KiB each) while the list catches up.
 constexpr size_t kWaitingRepliesMax = 64 * 1024;
 
+// The test seam's receive room; zero: the scan's own.
+struct ReceiveRoom {
+    std::atomic<int> bufferBytes{0};
+    std::atomic<size_t> waitingReplies{0};
+};
+
+ReceiveRoom& Room() {
+    static auto* room = new ReceiveRoom;  // never destroyed, like the state below
+    return *room;
+}
+
 // The socket of the running scan, so that Abort can wake its wait, and the last failure.
 struct ActiveScan {
     std::mutex mutex;
@@ -112,15 +123,18 @@ bool Aborted() {
     return Active().aborted;
 }
 
-// One round: send the request as the rounds plan it, handing over replies while a paced search
-// waits between requests, then listen until the quiet second after the last request. False when
-// the scan is to end (a failure, a bound, an abort or the list has gone).
-bool Round(CReplyCollector& collector, const uint8_t* request, CScanRounds& rounds) {
+// One round: send the request as the rounds plan it (or the sweep's requests), handing over
+// replies while a paced search waits between requests, then listen until the quiet second after
+// the last request. False when the scan is to end (a failure, a bound, an abort or the list has
+// gone).
+bool Round(CReplyCollector& collector, const uint8_t* request, CScanRounds& rounds, bool sweep) {
     std::optional<CReplyCollector::End> end;
     auto idle = [&] {
         if (!end) end = collector.HandOverReady();
     };
-    if (!rounds.Send(request, REQUEST_SIZE, idle, [&] { return end.has_value() || Aborted(); })) {
+    auto stop = [&] { return end.has_value() || Aborted(); };
+    if (!(sweep ? rounds.Sweep(request, REQUEST_SIZE, idle, stop)
+                : rounds.Send(request, REQUEST_SIZE, idle, stop))) {
         SetFailure(rounds.Failure());
         return false;
     }
@@ -147,7 +161,8 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
     // A reader thread takes the replies off the socket as they arrive; this thread hands them to
     // the list in the same order and decides when each round ends. The reader is running before
     // the request goes out, so the first replies find it reading.
-    CReplyReader reader(kWaitingRepliesMax);
+    const size_t waiting = Room().waitingReplies.load();
+    CReplyReader reader(waiting > 0 ? waiting : kWaitingRepliesMax);
     if (!RegisterReader(&reader)) return;
     if (!reader.Start(s)) {
         UnregisterReader();
@@ -160,7 +175,12 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
             return rounds.Note(datagram, device);
         });
     collector.SetSenderCheck([&rounds](uint32_t sender) { return rounds.WasAsked(sender); });
-    while (Round(collector, request, rounds) && rounds.EndRound()) {
+    bool again = true;
+    while (again && Round(collector, request, rounds, false)) {
+        again = rounds.EndRound();
+        if (rounds.PrepareSweep()) {
+            again = Round(collector, request, rounds, true) && rounds.EndSweep(again);
+        }
     }
     UnregisterReader();
     reader.Stop();
@@ -254,6 +274,11 @@ std::string CDiscoveryScan::LastLimit() {
     return Active().lastLimit;
 }
 
+void CDiscoveryScan::SetReceiveRoomForTesting(int bufferBytes, size_t waitingReplies) {
+    Room().bufferBytes = bufferBytes;
+    Room().waitingReplies = waitingReplies;
+}
+
 void CDiscoveryScan::ScanThread(ScanParams* params) {
     // Take everything now: once g_scanBusy drops, the next Start refills g_scanParams.
     std::shared_ptr<CDeviceListSink> list = std::move(params->m_pDeviceList);
@@ -276,7 +301,11 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
             WriteStdout("socket failed!\n");
             SetFailure(FailureText("cannot open a UDP socket"));
         } else {
-            platform::RequestReceiveBuffer(socket.Get(), kReceiveBufferBytes);
+            if (Room().bufferBytes.load() > 0) {
+                platform::SetReceiveBufferSize(socket.Get(), Room().bufferBytes.load());
+            } else {
+                platform::RequestReceiveBuffer(socket.Get(), kReceiveBufferBytes);
+            }
             if (Register(socket.Get())) {
                 Exchange(socket.Get(), *list, request, endpoints, reach, hasBlock);
             }

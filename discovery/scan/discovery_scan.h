@@ -3,6 +3,7 @@
 // request (plain, or carrying new settings) and lists every reply until a second passes without
 // any datagram. The scan runs on a worker thread; g_scanBusy guards against a second one.
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
     // Which bound of CScanLimits ended the last scan early (it listed what came before);
     // empty when it ended after its quiet second, was aborted or failed.
     static std::string LastLimit();
+
+    // Test seam: later scans get a receive buffer of `bufferBytes` (as the system rounds it)
+    // and keep at most `waitingReplies` replies in memory; 0 and 0 restore the scan's own.
+    static void SetReceiveRoomForTesting(int bufferBytes, size_t waitingReplies);
 
     // The worker thread's procedure.
     static void ScanThread(ScanParams* params);

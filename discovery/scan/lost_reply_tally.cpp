@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-void CLostReplyTally::NoteDevice(const CDeviceInfo& device) {
+bool CLostReplyTally::NoteDevice(const CDeviceInfo& device) {
     uint8_t mac[6];
     device.GetMac(mac);
     uint64_t key = 0;
     for (uint8_t byte : mac) key = (key << 8) | byte;
-    if (m_seen.insert(key).second && m_rounds > 0) ++m_newAfterFirst;
+    if (!m_seen.insert(key).second) return false;
+    if (m_rounds > 0) ++m_newAfterFirst;
+    return true;
 }
 
 bool CLostReplyTally::EndRound(uint32_t dropCountNow) {

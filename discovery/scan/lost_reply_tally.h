@@ -16,11 +16,14 @@ public:
     CLostReplyTally() = default;
     virtual ~CLostReplyTally() = default;
 
-    // Notes a listed device (its MAC) in the current round.
-    void NoteDevice(const CDeviceInfo& device);
+    // Notes a listed device (its MAC) in the current round; true when it is new to the scan.
+    bool NoteDevice(const CDeviceInfo& device);
     // Ends a round with the socket's drop count, which keeps growing over the rounds. True when
     // another round should go out: this one lost replies and rounds remain.
     bool EndRound(uint32_t dropCountNow);
+    // Takes the drop count after a sweep between rounds, so that the next round counts only its
+    // own drops; the sweep is no round.
+    void SkipDrops(uint32_t dropCountNow) { m_dropCountBefore = dropCountNow; }
 
     int Rounds() const { return m_rounds; }
     // The replies still missing by the estimate above.

@@ -16,6 +16,9 @@ constexpr uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 // A paced search that fell this far behind (a slow hand-over) starts its pace again instead of
 // sending the missed requests in one burst.
 constexpr auto kMaxLag = std::chrono::milliseconds(50);
+// The system frees a neighbour entry for a new address only once the entry has been left alone
+// this long.
+constexpr auto kNeighbourWindow = std::chrono::seconds(5);
 
 std::string ErrnoText(const std::string& what, int error) {
     return what + ": " + std::generic_category().message(error);
@@ -65,6 +68,7 @@ bool CRequestSender::Prepare() {
 
 bool CRequestSender::SendRound(const uint8_t* request, size_t length, const IdleHook& idle,
                                const AbortCheck& aborted) {
+    m_sentLastRound = 0;
     if (IsRangeSearch()) return SendRanges(request, length, idle, aborted);
     return SendBroadcast(request, length);
 }
@@ -158,13 +162,16 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
                 startIndex = sent;
             }
             if ((sent & 0xFF) == 0 && aborted && aborted()) return true;
+            if (!WaitForNeighbourRoom(idle, aborted)) return true;
             const platform::Ipv4Endpoint to{range.At(i), m_endpoints.devicePort};
-            if (platform::SendToInterface(m_socket, request, static_cast<int>(length), to, via) ==
-                platform::kSocketError) {
+            const int result =
+                platform::SendToInterface(m_socket, request, static_cast<int>(length), to, via);
+            if (result == platform::kSocketError) {
                 ++failed;
                 lastError = errno;
             }
             ++sent;
+            m_sentLastRound = sent;
             CScanProgress::NoteAsked(sent);
         }
     }
@@ -173,6 +180,25 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
         return false;
     }
     return true;
+}
+
+bool CRequestSender::WaitForNeighbourRoom(const IdleHook& idle, const AbortCheck& aborted) {
+    using Clock = std::chrono::steady_clock;
+    if (m_neighbourBudget == 0) return true;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        while (!m_recentNew.empty() && now - m_recentNew.front() >= kNeighbourWindow) {
+            m_recentNew.pop_front();
+        }
+        if (m_recentNew.size() < m_neighbourBudget) {
+            m_recentNew.push_back(now);
+            return true;
+        }
+        if (idle) idle();
+        if (aborted && aborted()) return false;
+        std::this_thread::sleep_until(
+            std::min(m_recentNew.front() + kNeighbourWindow, now + kMaxLag));
+    }
 }
 
 DeviceOrigin CRequestSender::OriginOf(const platform::ReceivedDatagram& datagram,
@@ -200,4 +226,13 @@ std::vector<std::string> CRequestSender::InterfacesUsed() const {
     if (m_bPlainSend) return names;
     for (const platform::NetInterface& item : m_chosen) names.push_back(item.name);
     return names;
+}
+
+std::vector<platform::NetInterface> CRequestSender::SubnetsReached() const {
+    if (!m_bPlainSend) return m_chosen;
+    std::vector<platform::NetInterface> reached;
+    for (const platform::NetInterface& item : m_all) {
+        if (item.up && item.Contains(m_endpoints.broadcast)) reached.push_back(item);
+    }
+    return reached;
 }

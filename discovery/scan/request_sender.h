@@ -6,7 +6,9 @@
 // broadcast when none is named), each from the scan's one socket. With address ranges, every
 // address gets the request by unicast instead, paced to the reach's rate (broadcast addresses
 // left out); a later round of such a search asks only the addresses that have not answered yet.
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,6 +49,15 @@ public:
     bool WasAsked(uint32_t address) const;
     // The names of the interfaces the request leaves by; empty when the routes decide.
     std::vector<std::string> InterfacesUsed() const;
+    // The interfaces whose subnets a broadcast reached: those it leaves by, or with an override
+    // address the ones whose subnet holds that address.
+    std::vector<platform::NetInterface> SubnetsReached() const;
+    // At most `perWindow` requests in any five seconds (0: no bound), so that the neighbour
+    // entries of a search of on-link addresses never fill the system's table: beyond it, the
+    // system drops requests without a word.
+    void LimitNewAddresses(size_t perWindow) { m_neighbourBudget = perWindow; }
+    // How many requests the last round sent.
+    uint64_t SentLastRound() const { return m_sentLastRound; }
     const std::string& Failure() const { return m_failure; }
 
 private:
@@ -54,6 +65,9 @@ private:
     bool SendRanges(const uint8_t* request, size_t length, const IdleHook& idle,
                     const AbortCheck& aborted);
     unsigned RangeInterface() const;
+    // Waits (handing over replies) until the neighbour budget has room for one more address;
+    // false when aborted meanwhile.
+    bool WaitForNeighbourRoom(const IdleHook& idle, const AbortCheck& aborted);
     // The limited broadcast, or the broadcast address of a subnet of this machine.
     bool IsBroadcast(uint32_t address) const;
 
@@ -65,5 +79,8 @@ private:
     std::vector<platform::NetInterface> m_chosen;  // where the broadcast leaves
     std::map<unsigned, std::string> m_names;       // interface index to name
     std::unordered_set<uint32_t> m_answered;       // a range search's addresses that replied
+    uint64_t m_sentLastRound = 0;
+    size_t m_neighbourBudget = 0;
+    std::deque<std::chrono::steady_clock::time_point> m_recentNew;  // within the window
     std::string m_failure;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // What the last scan can tell beyond its list: the interfaces its request left by, how many
-// rounds it sent, how many replies it lost to a full receive buffer, and whether a bound cut it.
-// The scan thread writes it before its closing EnableRescan; the front ends read it after that.
+// rounds it sent, how many replies it lost to a full receive buffer, whether a bound cut it, and
+// the unicast sweep of the subnets that followed lost replies. The scan thread writes it before
+// its closing EnableRescan; the front ends read it after that.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ struct ScanReport {
     int rounds = 0;
     uint32_t lostReplies = 0;
     bool rangeSearch = false;
+    bool swept = false;                 // a sweep of the subnets asked for the lost replies
+    uint64_t sweepAsked = 0;            // the addresses it asked
+    uint32_t sweepFound = 0;            // the devices first heard in it
+    std::vector<std::string> notSwept;  // subnets too large to sweep: "lo 127.0.0.0/8"
     // Which bound of CScanLimits ended the scan early (CDiscoveryScan::LastLimit), or empty.
     std::string limit;
 

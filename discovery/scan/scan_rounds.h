@@ -3,10 +3,17 @@
 // replies are noted with where they came from, and after each round's quiet second the socket's
 // drop count decides whether the request goes out again (a scan that lost replies: up to two
 // more rounds, merged by MAC in the list; a range search asks only the addresses that have not
-// answered). Ends with the scan's report.
+// answered). A broadcast scan whose first round lost replies sweeps the subnets it reached by
+// unicast before any further round (CSubnetSweep), and stops sweeping once as many devices as
+// replies were lost have answered. Ends with the scan's report.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "discovery/model/device_info.h"
+#include "discovery/scan/address_range.h"
 #include "discovery/scan/lost_reply_tally.h"
 #include "discovery/scan/request_sender.h"
 #include "discovery/scan/scan_report.h"
@@ -29,13 +36,36 @@ public:
     // Ends the round after its quiet second; true when another round should go out.
     bool EndRound();
 
+    // After EndRound: true when a sweep should follow now (a plain broadcast scan whose round
+    // lost replies, not swept yet, with a subnet small enough to sweep).
+    bool PrepareSweep();
+    // Sends the sweep's requests, paced; always true: a sweep that cannot send leaves the scan
+    // as its rounds made it.
+    bool Sweep(const uint8_t* request, size_t length, const CRequestSender::IdleHook& idle,
+               const CRequestSender::AbortCheck& aborted);
+    // Ends the sweep after its quiet second; true when a further round should still go out
+    // (`roundDue`: the round before asked for one, and replies are still missing).
+    bool EndSweep(bool roundDue);
+
     const std::string& Failure() const { return m_sender.Failure(); }
     ScanReport Report() const;
 
 private:
+    // The socket's drop count now: its own count, or the highest a datagram carried.
+    uint32_t DropCountNow() const;
+
     platform::SOCKET m_socket;
+    platform::CEndpoints m_endpoints;
+    int m_rate;
     CRequestSender m_sender;
     CLostReplyTally m_tally;
     bool m_bConfigure;
-    uint32_t m_reportedDrops = 0;  // the highest drop count a datagram carried
+    uint32_t m_reportedDrops = 0;             // the highest drop count a datagram carried
+    std::unordered_set<uint32_t> m_answered;  // the addresses listed devices reported
+    bool m_bSweepPlanned = false;
+    bool m_bSweeping = false;
+    std::vector<CAddressRange> m_sweepRanges;
+    std::vector<std::string> m_notSwept;
+    uint64_t m_sweepAsked = 0;
+    uint32_t m_sweepFound = 0;
 };

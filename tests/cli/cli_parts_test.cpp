@@ -1,6 +1,6 @@
 // The pieces under the commands, without a network: option errors, device texts for a
-// terminal, the password line, the DEVICE argument against a scan's replies, and configure's
-// exit status from its replies.
+// terminal, the password line, the DEVICE argument against a scan's replies, configure's exit
+// status from its replies, and what a scan says beyond its list.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "cli/console/terminal_text.h"
 #include "cli/scan/device_target.h"
 #include "cli/scan/reply_log.h"
+#include "cli/scan/scan_notes.h"
 #include "discovery/model/device_table.h"
 #include "tests/support/reply_builder.h"
 
@@ -240,6 +241,59 @@ TEST(ConfigureExitStatusTest, EveryReplyOfTheMacCounts) {
         std::ostringstream err;
         EXPECT_EQ(ConfigureExitStatus(replies, "02:00:00:00:00:01", err), row.status) << row.name;
         EXPECT_EQ(err.str(), row.err) << row.name;
+    }
+}
+
+TEST(ScanNotesTest, SayWhatTheScanDidBeyondItsList) {
+    CDeviceTable listed;
+    listed.AddDevice(Reply(1, 0x0A000001u));
+    const CDeviceTable empty{};
+    ScanReport plain;
+    plain.rounds = 1;
+    ScanReport swept;
+    swept.rounds = 3;
+    swept.swept = true;
+    swept.sweepAsked = 8382;
+    swept.sweepFound = 77;
+    swept.lostReplies = 2;
+    ScanReport one = swept;
+    one.rounds = 1;
+    one.sweepFound = 1;
+    one.lostReplies = 0;
+    ScanReport tooLarge;
+    tooLarge.rounds = 3;
+    tooLarge.notSwept = {"lo 127.0.0.0/8"};
+    tooLarge.lostReplies = 12;
+    const std::string p = "kandrel-cli scan: ";
+    const std::string hint = p + ScanReport::NothingFoundHint() + "\n";
+    struct Case {
+        const char* name;
+        ScanReport report;
+        const CDeviceTable& table;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nothing lost", plain, listed, ""},
+        {"nothing found", plain, empty, hint},
+        {"swept, two still lost", swept, listed,
+         p +
+             "swept the subnets by unicast for lost replies: 8382 addresses asked, 77 more "
+             "devices found\n" +
+             p +
+             "2 replies were lost (the receive buffer was full) after 3 rounds; see README for "
+             "raising net.core.rmem_max\n"},
+        {"swept, all found", one, listed,
+         p + "swept the subnets by unicast for lost replies: 8382 addresses asked, 1 more "
+             "device found\n"},
+        {"too large to sweep", tooLarge, listed,
+         p + "subnet lo 127.0.0.0/8 is larger than /16: not swept for lost replies\n" + p +
+             "12 replies were lost (the receive buffer was full) after 3 rounds; see README for "
+             "raising net.core.rmem_max\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        CScanNotes::Print(p, c.report, c.table, err);
+        EXPECT_EQ(err.str(), c.text) << c.name;
     }
 }
 

@@ -113,13 +113,20 @@ TEST(ListPrinterTest, CsvQuotesAsRfc4180) {
     std::memcpy(reply + 14, "v\"1\", beta", 10);
     std::memcpy(reply + 178, "a,b", 3);
     table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000001u, reply, sizeof reply));
+    // A line break inside a name stays inside its quoted field: still one record.
+    uint8_t broken[REPLY_BUFFER_SIZE] = {};
+    std::memcpy(broken, "MAC:", 4);
+    broken[9] = 1;
+    std::memcpy(broken + 178, "up\r\nstairs", 10);
+    table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000002u, broken, sizeof broken));
     std::ostringstream out;
     CListPrinter::Print(table, CListPrinter::Format::Csv, out);
     EXPECT_EQ(out.str(),
               "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
               "interface,in_subnet,ip_conflict\r\n"
               "00:00:00:00:00:00,10.0.0.1,false,\"a,b\",,,\"v\"\"1\"\", "
-              "beta\",,OK,0,,true,false\r\n");
+              "beta\",,OK,0,,true,false\r\n"
+              "00:00:00:00:00:01,10.0.0.2,false,\"up\r\nstairs\",,,,,OK,0,,true,false\r\n");
 }
 
 TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
@@ -130,9 +137,10 @@ TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
     std::memcpy(reply + 138, "7", 1);
     table.AddDevice(std::make_unique<CDeviceInfo>(0x7F000001u, reply, sizeof reply));
     std::ostringstream out;
-    CListPrinter::Print(table, CListPrinter::Format::Json, out);
+    ASSERT_NO_THROW(CListPrinter::Print(table, CListPrinter::Format::Json, out));
     const auto json = nlohmann::json::parse(out.str());
     ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["version"], "\xef\xbf\xbd\xef\xbf\xbd");  // each broken byte as U+FFFD
     EXPECT_EQ(json[0]["ip"], "127.0.0.1");
     EXPECT_EQ(json[0]["unconfigured"], true);
     EXPECT_EQ(json[0]["status"], "Unknown Status");

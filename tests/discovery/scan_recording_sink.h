@@ -74,6 +74,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_onAdd = std::move(hook);
     }
+    // The last byte of the MAC of the device added last (for a hook).
+    uint8_t LastAddedMacEnd() {
+        std::lock_guard lock(m_mutex);
+        return m_lastMacEnd;
+    }
 
 private:
     // Records one added device as an "add" call.
@@ -84,6 +89,9 @@ private:
             m_calls.push_back("add");
             m_changed.notify_all();
             if (!m_alive) return false;  // a closed window drops the record
+            uint8_t mac[6];
+            device->GetMac(mac);
+            m_lastMacEnd = mac[5];
             m_table.AddDevice(std::move(device), origin);
             hook = m_onAdd;
         }
@@ -99,6 +107,7 @@ private:
     CDeviceTable m_table;
     bool m_alive = true;
     std::function<void()> m_onAdd;
+    uint8_t m_lastMacEnd = 0;
 };
 
 // A simulated device on loopback; `n` picks its MAC 02:00:00:00:00:n.
@@ -119,8 +128,10 @@ inline SimDevice LoopbackDevice(int n, const char* ip) {
 // Runs a simulator on an ephemeral loopback port and points the process's endpoints at it.
 class LoopbackSimulator {
 public:
-    explicit LoopbackSimulator(std::vector<SimDevice> devices)
+    // `replySpreadMs`: each reply waits a further random time below it (0: none).
+    explicit LoopbackSimulator(std::vector<SimDevice> devices, int replySpreadMs = 0)
         : m_devices(std::move(devices)), m_responder(m_devices, 0, 0) {
+        m_responder.SetReplySpread(replySpreadMs);
         std::string error;
         m_started = m_responder.Start(&error);
         EXPECT_TRUE(m_started) << error;

@@ -1,14 +1,17 @@
 // End to end over several interfaces and a router: the unmodified kandrel-cli with its default
 // endpoints in a namespace with two interfaces (198.18.1.1/24, 198.18.2.1/24) and no default
-// route; kandrel-devsim in a namespace on each, the second one also holding a device outside
-// 198.18.2.0/24; a router namespace forwarding 198.18.2.0/24 to 198.18.20.0/24, with devices
-// there. What each simulator logs is the capture of what reached its namespace. Needs root; the
-// namespaces get names unique to this process and are always removed.
+// route; kandrel-devsim in a namespace on each, the first one also holding a device with an
+// address of the second interface's subnet, the second one a device outside 198.18.2.0/24; a router
+// namespace forwarding 198.18.2.0/24 to 198.18.20.0/24, with devices there. What each simulator
+// logs is the capture of what reached its namespace. Needs root; the namespaces get names unique to
+// this process and are always removed.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -77,6 +80,8 @@ protected:
             {"-n", m_sideA, "addr", "add", "198.18.1.2/24", "dev", peerA},
             {"-n", m_sideA, "addr", "add", "198.18.1.10/32", "dev", peerA},
             {"-n", m_sideA, "addr", "add", "198.18.1.20/32", "dev", peerA},
+            {"-n", m_sideA, "addr", "add", "198.18.1.60/32", "dev", peerA},  // after assign
+            {"-n", m_sideA, "addr", "add", "198.18.2.77/32", "dev", peerA},  // the other subnet
             {"-n", m_sideA, "link", "set", "lo", "up"},
             {"-n", m_sideA, "link", "set", peerA, "up"},
             // Side B: a bridge joining the tool's second interface and the router; a device in
@@ -87,6 +92,7 @@ protected:
             {"-n", m_sideB, "addr", "add", "198.18.2.2/24", "dev", bridge},
             {"-n", m_sideB, "addr", "add", "198.18.2.10/32", "dev", bridge},
             {"-n", m_sideB, "addr", "add", "198.18.2.50/32", "dev", bridge},  // after configure
+            {"-n", m_sideB, "addr", "add", "198.18.2.60/32", "dev", bridge},  // after assign
             {"-n", m_sideB, "addr", "add", "198.18.3.5/32", "dev", bridge},
             {"-n", m_sideB, "link", "set", "lo", "up"},
             {"-n", m_sideB, "link", "set", peerB, "up"},
@@ -108,14 +114,15 @@ protected:
         };
         for (const auto& args : setup) ASSERT_TRUE(Ip(args)) << args[3] << " " << args[4];
         ASSERT_TRUE(Sysctl(m_router, "net.ipv4.ip_forward=1"));
-        // The device outside the subnet answers from an address the tool has no route back to.
-        for (const std::string& conf : {std::string("all"), std::string("default"), m_if2}) {
+        // The devices outside their interface's subnet answer from addresses the tool routes
+        // elsewhere or not at all.
+        for (const std::string& conf : {std::string("all"), std::string("default"), m_if1, m_if2}) {
             ASSERT_TRUE(Sysctl(m_tool, "net.ipv4.conf." + conf + ".rp_filter=0"));
         }
 
         ASSERT_TRUE(StartSim(m_simA, m_sideA,
                              {Device(0xA1, "198.18.1.10"), Device(0xA2, "198.18.1.20"),
-                              Device(0xA3, "198.18.1.20")}));
+                              Device(0xA3, "198.18.1.20"), Device(0xA4, "198.18.2.77")}));
         ASSERT_TRUE(
             StartSim(m_simB, m_sideB, {Device(0xB1, "198.18.2.10"), Device(0xB2, "198.18.3.5")}));
         ASSERT_TRUE(StartSim(m_simC, m_routed,
@@ -209,6 +216,8 @@ TEST_F(MultiInterfaceTest, AScanListsTheDevicesOfBothInterfacesEachWithItsInterf
     const Listed a1{"02:00:00:00:00:A1", "198.18.1.10", m_if1, true, false};
     const Listed a2{"02:00:00:00:00:A2", "198.18.1.20", m_if1, true, true};
     const Listed a3{"02:00:00:00:00:A3", "198.18.1.20", m_if1, true, true};
+    // In the second interface's subnet, yet it answered on the first: outside.
+    const Listed a4{"02:00:00:00:00:A4", "198.18.2.77", m_if1, false, false};
     const Listed b1{"02:00:00:00:00:B1", "198.18.2.10", m_if2, true, false};
     const Listed b2{"02:00:00:00:00:B2", "198.18.3.5", m_if2, false, false};
     struct Case {
@@ -217,10 +226,10 @@ TEST_F(MultiInterfaceTest, AScanListsTheDevicesOfBothInterfacesEachWithItsInterf
         std::vector<Listed> listed;
     };
     const Case cases[] = {
-        {"every interface", {}, {a1, a2, a3, b1, b2}},
-        {"the first only", {"--interface", m_if1}, {a1, a2, a3}},
+        {"every interface", {}, {a1, a2, a3, b1, a4, b2}},
+        {"the first only", {"--interface", m_if1}, {a1, a2, a3, a4}},
         {"the second only", {"--interface", m_if2}, {b1, b2}},
-        {"both named", {"--interface", m_if2, "--interface", m_if1}, {a1, a2, a3, b1, b2}},
+        {"both named", {"--interface", m_if2, "--interface", m_if1}, {a1, a2, a3, b1, a4, b2}},
     };
     for (const Case& c : cases) EXPECT_EQ(Scan(c.args), c.listed) << c.name;
     // The routed devices hear no broadcast.
@@ -232,11 +241,12 @@ TEST_F(MultiInterfaceTest, AScanListsTheDevicesOfBothInterfacesEachWithItsInterf
 
 TEST_F(MultiInterfaceTest, TwoDevicesGivenOneAddressShowTheConflict) {
     const std::vector<Listed> rows = Scan({"--interface", m_if1});
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_FALSE(rows[0].conflict) << rows[0].ip;
     EXPECT_EQ(rows[1].ip, rows[2].ip);
     EXPECT_TRUE(rows[1].conflict);
     EXPECT_TRUE(rows[2].conflict);
+    EXPECT_FALSE(rows[3].conflict) << rows[3].ip;
 }
 
 TEST_F(MultiInterfaceTest, ARangeSearchFindsTheRoutedDevicesTheBroadcastDoesNot) {
@@ -270,6 +280,32 @@ TEST_F(MultiInterfaceTest, ConfigureGoesOutOfTheInterfaceItsDeviceWasSeenOn) {
     EXPECT_EQ(rows,
               (std::vector<Listed>{{"02:00:00:00:00:B1", "198.18.2.50", m_if2, true, false},
                                    {"02:00:00:00:00:B2", "198.18.3.5", m_if2, false, false}}));
+}
+
+TEST_F(MultiInterfaceTest, AssignSendsEachConfigureRequestOutOfItsOwnDevicesInterface) {
+    const std::string csv = "/tmp/km" + std::to_string(getpid()) + "-assign.csv";
+    {
+        std::ofstream out(csv);
+        out << "mac,ip,netmask,gateway\n"
+               "02:00:00:00:00:A1,198.18.1.60,255.255.255.0,\n"
+               "02:00:00:00:00:B1,198.18.2.60,255.255.255.0,198.18.2.254\n";
+    }
+    const ProcessResult assign = Cli({"assign", "--from", csv}, "secret\n");
+    std::remove(csv.c_str());
+    ASSERT_EQ(assign.exitCode, 0) << assign.out << assign.err;
+    EXPECT_TRUE(m_simA.WaitForLine("configure applied mac=02:00:00:00:00:A1 ip=198.18.1.60", 5s)
+                    .has_value())
+        << m_simA.Output();
+    EXPECT_TRUE(m_simB.WaitForLine("configure applied mac=02:00:00:00:00:B1 ip=198.18.2.60", 5s)
+                    .has_value())
+        << m_simB.Output();
+    // Each side heard its own device's configure request only.
+    EXPECT_EQ(Count(m_simA.Output(), "request from 198.18.1.1:1532 configure"), 1u)
+        << m_simA.Output();
+    EXPECT_EQ(Count(m_simA.Output(), "configure ignored"), 0u) << m_simA.Output();
+    EXPECT_EQ(Count(m_simB.Output(), "request from 198.18.2.1:1532 configure"), 1u)
+        << m_simB.Output();
+    EXPECT_EQ(Count(m_simB.Output(), "configure ignored"), 0u) << m_simB.Output();
 }
 
 }  // namespace

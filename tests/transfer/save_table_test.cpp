@@ -273,4 +273,25 @@ TEST(SaveFileTest, ReplacementIsPrivateUntilItTakesTheOldFilesPlace) {
     EXPECT_FALSE(fs::exists(others[0]));
 }
 
+// Root saving over another user's file leaves it that user's and that group's, as it was.
+TEST(SaveFileTest, RootKeepsTheOwnerAndGroupOfTheFileItReplaces) {
+    if (!IsRoot()) GTEST_SKIP() << "needs root to save over a file of another user";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kGroup = 4343;
+    TempDir dir;
+    const std::string path = dir.File("device.cfg");
+    WriteBytes(path, {'o', 'l', 'd'});
+    ASSERT_EQ(chown(path.c_str(), kOwner, kGroup), 0);
+    platform::CSaveFile save;
+    save.Open(path);
+    ASSERT_TRUE(save.Replaces());
+    save.Write("new", 3);
+    save.Close();
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOwner);
+    EXPECT_EQ(info.st_gid, kGroup);
+}
+
 }  // namespace

@@ -226,10 +226,14 @@ TEST_F(TransferBoundsTest, StatusPhaseEndsAtItsBound) {
 }
 
 // A configuration reply header declaring `declared` bytes, then `payload` in pieces of `piece`
-// bytes each after `pauseMs`.
+// bytes each after `pauseMs`. The peer falls silent after `sendingFor`, so a receiver that fails
+// to end the download ends on that silence and fails the test's time bound instead of running
+// into the test's own time-out.
 LoopbackPeer::Script TricklingConfigPeer(uint32_t declared, std::vector<uint8_t> payload,
-                                         size_t piece, int pauseMs) {
+                                         size_t piece, int pauseMs,
+                                         std::chrono::milliseconds sendingFor = 8s) {
     return [=](int s) {
+        const auto stopAt = Clock::now() + sendingFor;
         uint8_t request[56];
         if (!LoopbackPeer::ReadExact(s, request, sizeof request)) return;
         std::vector<uint8_t> header(56, 0);
@@ -237,7 +241,7 @@ LoopbackPeer::Script TricklingConfigPeer(uint32_t declared, std::vector<uint8_t>
         const auto n = Le32(declared);
         std::copy(n.begin(), n.end(), header.begin() + 52);
         if (!LoopbackPeer::WriteAll(s, header.data(), header.size())) return;
-        for (size_t at = 0; at < payload.size(); at += piece) {
+        for (size_t at = 0; at < payload.size() && Clock::now() < stopAt; at += piece) {
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
             if (!LoopbackPeer::WriteAll(s, payload.data() + at,
                                         std::min(piece, payload.size() - at)))

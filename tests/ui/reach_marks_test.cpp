@@ -74,6 +74,14 @@ TEST(ScanStatusLineTest, SaysWhatTheLastScanDid) {
     ScanReport none;
     none.interfaces = {"eth0"};
     none.rounds = 1;
+    ScanReport swept = none;
+    swept.swept = true;
+    swept.sweepAsked = 8382;
+    swept.sweepFound = 77;
+    swept.lostReplies = 1;
+    ScanReport unswept = two;
+    unswept.interfaces = {};
+    unswept.notSwept = {"lo 127.0.0.0/8"};
     ScanReport cut = none;
     cut.limit = "scan stopped after 262144 replies";
     struct Case {
@@ -90,6 +98,11 @@ TEST(ScanStatusLineTest, SaysWhatTheLastScanDid) {
         {"lost replies", 250, false, two, "",
          "250 devices  |  Interfaces: eth0, wlan0  |  Lost replies: 12"},
         {"one device", 1, false, none, "", "1 device  |  Interfaces: eth0"},
+        {"swept", 7999, false, swept, "",
+         "7999 devices  |  Interfaces: eth0  |  Swept 8382 addresses: 77 found  |  Lost replies: "
+         "1"},
+        {"too large to sweep", 90, false, unswept, "",
+         "90 devices  |  Not swept: lo 127.0.0.0/8  |  Lost replies: 12"},
         {"nothing found", 0, false, none, "", "0 devices  |  Interfaces: eth0  |  " + hint},
         {"no interface up", 0, false, ScanReport{}, "no network interface is up",
          "0 devices  |  no network interface is up"},

@@ -1,0 +1,74 @@
+// A broadcast scan that loses replies to a full receive buffer, on loopback: the scan's receive
+// buffer is made tiny and its reader may hold one block of replies only, and the list holds up
+// the first hand-over of each round, so the socket's buffer overflows behind the replies it kept.
+// Every datagram kept was queued before the drops, so only the socket's own drop count tells.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "discovery/scan/discovery_scan.h"
+#include "discovery/scan/scan_report.h"
+#include "platform/worker_thread.h"
+#include "tests/discovery/scan_recording_sink.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDevices = 40;
+constexpr int kSmallBuffer = 4096;  // the system's smallest, about ten replies
+constexpr auto kHoldUp = std::chrono::milliseconds(400);
+
+class LostReplyScanTest : public ::testing::Test {
+protected:
+    void SetUp() override { CDiscoveryScan::SetReceiveRoomForTesting(kSmallBuffer, 1); }
+    void TearDown() override {
+        EXPECT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::seconds(30)));
+        EXPECT_EQ(g_scanBusy.load(), 0);
+        CDiscoveryScan::SetReceiveRoomForTesting(0, 0);
+    }
+
+    CDiscoveryScan m_scan;
+};
+
+std::vector<SimDevice> Devices() {
+    std::vector<SimDevice> devices;
+    for (int n = 1; n <= kDevices; ++n) {
+        const std::string ip = "127.0.0." + std::to_string(9 + n);
+        devices.push_back(LoopbackDevice(n, ip.c_str()));
+    }
+    return devices;
+}
+
+TEST_F(LostReplyScanTest, TheNextRoundGoesOutAndListsDevicesTheFirstLost) {
+    // Answers spread over 20 ms, in a new order each round.
+    LoopbackSimulator sim(Devices(), 20);
+    auto sink = std::make_shared<ScanRecordingSink>();
+    Clock::time_point lastAdd{};
+    int listedInFirstRound = 0;
+    sink->SetOnAdd([&] {
+        // The first hand-over of a round (after the quiet second) waits, and the reader with it.
+        const Clock::time_point now = Clock::now();
+        if (now - lastAdd > std::chrono::milliseconds(700)) std::this_thread::sleep_for(kHoldUp);
+        lastAdd = Clock::now();
+        if (sim.Requests().size() == 1) listedInFirstRound = sink->Table().RowCount();
+    });
+    m_scan.Start(sink);
+    ASSERT_TRUE(sink->WaitUntilEnded(std::chrono::seconds(60)));
+    const int listed = sink->Table().RowCount();
+    const ScanReport report = ScanReport::Last();
+
+    EXPECT_GT(listedInFirstRound, 0);
+    EXPECT_LT(listedInFirstRound, kDevices / 2) << "the first round lost too few replies";
+    EXPECT_GE(sim.Requests().size(), 2u);
+    EXPECT_EQ(report.rounds, static_cast<int>(sim.Requests().size()));
+    EXPECT_GT(listed, listedInFirstRound) << "no device missing from the first round was listed";
+    // What is still missing is counted, and loopback's /8 is too large to sweep.
+    EXPECT_EQ(report.lostReplies, static_cast<uint32_t>(kDevices - listed));
+    EXPECT_FALSE(report.swept);
+    EXPECT_EQ(report.notSwept, std::vector<std::string>{"lo 127.0.0.0/8"});
+}
+
+}  // namespace
