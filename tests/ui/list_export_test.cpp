@@ -154,14 +154,14 @@ TEST_F(ListExportTest, TheFileHoldsTheListAsCsv) {
     m_answer = Path("literal.csv");
     EXPECT_TRUE(m_window.OnCommand(CMD_EXPORT_LIST));
     EXPECT_EQ(ReadFile(*m_answer),
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
-              "1.,02:00:00:00:00:02,127.0.0.4,gate,255.0.0.0,127.0.0.1,V1.0,01.01.1970 00:01:00,"
-              "127.0.0.4,1970-01-01T00:01:00Z,0,lo,true,false\r\n"
-              "2.,02:00:00:00:00:01,127.0.0.30,\"hall, west\",255.0.0.0,127.0.0.1,V2.0,"
-              "01.01.1970 00:01:00,127.0.0.30,1970-01-01T00:01:00Z,0,lo,true,false\r\n"
-              "3.,02:00:00:00:00:03,127.0.0.200,\"\"\"roof\"\"\",255.0.0.0,127.0.0.1,V1.5,"
-              "01.01.1970 00:01:00,127.0.0.200,1970-01-01T00:01:00Z,0,lo,true,false\r\n");
+              "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+              "interface,in_subnet,ip_conflict\r\n"
+              "02:00:00:00:00:02,127.0.0.4,false,gate,255.0.0.0,127.0.0.1,V1.0,"
+              "1970-01-01T00:01:00Z,OK,0,lo,true,false\r\n"
+              "02:00:00:00:00:01,127.0.0.30,false,\"hall, west\",255.0.0.0,127.0.0.1,V2.0,"
+              "1970-01-01T00:01:00Z,OK,0,lo,true,false\r\n"
+              "02:00:00:00:00:03,127.0.0.200,false,\"\"\"roof\"\"\",255.0.0.0,127.0.0.1,V1.5,"
+              "1970-01-01T00:01:00Z,OK,0,lo,true,false\r\n");
     EXPECT_TRUE(m_boxes.empty());
 }
 
