@@ -8,6 +8,8 @@
 #include "cli/configure/assign_command.h"
 #include "cli/configure/configure_command.h"
 #include "cli/scan/scan_command.h"
+#include "cli/scan/watch_command.h"
+#include "cli/transfer/backup_command.h"
 #include "cli/transfer/firmware_upload_command.h"
 #include "cli/transfer/transfer_command.h"
 #include "platform/socket_layer.h"
@@ -28,6 +30,8 @@ const char kUsage[] =
     "  firmware-upload  send a firmware image to one device or to many at once\n"
     "  config-download  save a device's configuration to a file\n"
     "  config-upload    send a configuration file to a device\n"
+    "  backup FOLDER    save the configuration of every device, or of the named ones, to FOLDER\n"
+    "  watch            scan again and again and print each change (Ctrl-C ends it)\n"
     "every command takes --broadcast ADDRESS, --port N, --local-port N and --help\n"
     "kandrel-cli --version prints the program's name and version\n";
 
@@ -46,7 +50,7 @@ std::ostream* ProgressStream() {
 }
 
 int Dispatch(const std::string& command, const std::vector<std::string>& args) {
-    if (command == "scan") return RunScanCommand(args, std::cout, std::cerr);
+    if (command == "scan") return RunScanCommand(args, std::cout, std::cerr, ProgressStream());
     if (command == "configure" || command == "assign") {
         // An input that cannot be read fails the password's read instead of giving "".
         if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
@@ -59,6 +63,8 @@ int Dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "firmware-upload") {
         return RunFirmwareUploadCommand(args, std::cout, std::cerr, ProgressStream());
     }
+    if (command == "backup") return RunBackupCommand(args, std::cout, std::cerr, ProgressStream());
+    if (command == "watch") return RunWatchCommand(args, std::cout, std::cerr);
     if (command == "config-download" || command == "config-upload") {
         return RunTransferCommand(command, args, std::cout, std::cerr, ProgressStream());
     }

@@ -339,6 +339,16 @@ std::string LastSocketErrorText() {
 #endif
 }
 
+bool LastSocketErrorIsAddressInUse() {
+#ifdef _WIN32
+    const int error = WSAGetLastError();
+    // Windows answers an exclusively held port with "access denied".
+    return error == WSAEADDRINUSE || error == WSAEACCES;
+#else
+    return errno == EADDRINUSE;
+#endif
+}
+
 bool ParseIPv4(const char* text, uint32_t* address) {
     if (text == nullptr || address == nullptr) return false;
     uint32_t value = 0;

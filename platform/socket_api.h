@@ -76,6 +76,8 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
 // The text of the calling thread's last socket failure (Winsock keeps its own error number, the
 // POSIX calls set errno), e.g. "Connection refused".
 std::string LastSocketErrorText();
+// True when the last failed socket call found its address or port held by another socket.
+bool LastSocketErrorIsAddressInUse();
 
 // Parses a dotted IPv4 address ("192.168.1.20") into host order; false for anything else.
 bool ParseIPv4(const char* text, uint32_t* address);

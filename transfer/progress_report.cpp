@@ -11,7 +11,7 @@ void CProgressReport::Bytes(int64_t done, int64_t total) {
     if (!m_pSink) return;
     total = std::max<int64_t>(total, 0);
     done = std::clamp<int64_t>(done, 0, total);
-    const int64_t step = std::max<int64_t>(total / kSteps, 1);
+    const int64_t step = std::clamp<int64_t>(total / kSteps, 1, kMaxStep);
     // A new total starts a new count; within one, the first, every step and the last are told.
     const bool fresh = total != m_lastTotal || done < m_lastDone;
     if (!fresh && done != total && done - m_lastDone < step) return;

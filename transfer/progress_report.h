@@ -1,7 +1,8 @@
 #pragma once
 // The job's side of its progress reports: passes them to a CProgressSink (none: dropped), at most
 // one byte report per kSteps-th part of the total besides the first and the last, so that a
-// front end that redraws for each report is not flooded by small socket reads and writes.
+// front end that redraws for each report is not flooded by small socket reads and writes; and
+// at least one every kMaxStep bytes, however large the total.
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +11,7 @@
 class CProgressReport {
 public:
     static constexpr int64_t kSteps = 200;
+    static constexpr int64_t kMaxStep = 256 * 1024;
 
     explicit CProgressReport(std::shared_ptr<CProgressSink> sink = nullptr);
     virtual ~CProgressReport();

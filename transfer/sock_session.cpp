@@ -1,5 +1,6 @@
 #include "transfer/sock_session.h"
 
+#include <algorithm>
 #include <string>
 
 #include "discovery/model/address_text.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr long kWaitMicroseconds = 5;
+// The most one send call is given, so that progress is told at least every 64 KiB.
+constexpr int32_t kSendPiece = 64 * 1024;
 
 // A blocking send of a large block could otherwise wait without end for a device that stopped
 // reading; with this bound it returns what went out and the next wait decides.
@@ -77,7 +80,9 @@ int32_t CSockSession::SendData(platform::SOCKET s, const void* data, int32_t len
                                 std::to_string(sent) + " bytes sent");
             break;
         }
-        int count = platform::SendSome(s, bytes + sent, length - sent);
+        // A bounded piece per call: one call can otherwise take megabytes into the socket
+        // buffer and block for seconds, and progress would jump from 0 to 60 %.
+        int count = platform::SendSome(s, bytes + sent, std::min(length - sent, kSendPiece));
         if (count <= 0) {  // an error, or nothing accepted: never spin
             m_pLog->NoteFailure("connection closed after " + std::to_string(sent) + " bytes sent");
             break;

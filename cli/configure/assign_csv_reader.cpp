@@ -1,19 +1,22 @@
 #include "cli/configure/assign_csv_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/cli_options.h"
+#include "cli/configure/csv_records.h"
 #include "cli/console/terminal_text.h"
 #include "platform/socket_api.h"
 
 namespace {
 
-const char kHeader[] = "mac,ip,netmask,gateway";
 // Bounds far above any real plan (65,536 devices take about 3 MB), so that /dev/zero or a huge
 // file cannot fill memory.
 constexpr size_t kFileMax = 16u << 20;
@@ -21,6 +24,9 @@ constexpr size_t kLineMax = 1024;
 // How much of a bad field a message shows.
 constexpr size_t kShownMax = 40;
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
+// The columns a plan reads; the gateway may be left out.
+const std::array<const char*, 4> kColumns = {"mac", "ip", "netmask", "gateway"};
+constexpr size_t kRequired = 3;
 
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -28,13 +34,10 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ',')) fields.push_back(Trimmed(field));
-    if (!line.empty() && line.back() == ',') fields.emplace_back();  // an empty last field
-    return fields;
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 // A field as a message shows it: shortened, and escaped as device texts are on a terminal.
@@ -50,36 +53,113 @@ bool Address(const std::string& name, const std::string& text, uint32_t* address
     return false;
 }
 
-// The header's names in any case, each may be padded with blanks.
-bool IsHeader(const std::string& line) {
-    std::string words;
-    for (const std::string& field : Fields(line)) words += (words.empty() ? "" : ",") + field;
-    std::transform(words.begin(), words.end(), words.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return words == kHeader;
-}
-
-// One device line into the plan; false with the reason (without the line number).
-bool ParseDevice(const std::string& line, CAssignPlan* plan, std::string* error) {
-    const std::vector<std::string> fields = Fields(line);
-    if (fields.size() != 4) {
-        *error =
-            "needs 4 fields (" + std::string(kHeader) + "), not " + std::to_string(fields.size());
-        return false;
+// One device's four texts (gateway may be empty) into the plan; false with the reason.
+bool AddDevice(const std::array<std::string, 4>& texts, CAssignPlan* plan, std::string* error) {
+    for (size_t i = 0; i < kRequired; ++i) {
+        if (texts[i].empty()) {
+            *error = std::string("the ") + kColumns[i] + " is empty";
+            return false;
+        }
     }
     uint8_t mac[6] = {};
-    if (!CCliOptions::ParseMac(fields[0], mac)) {
-        *error = "'" + Shown(fields[0]) + "' is not a MAC address";
+    if (!CCliOptions::ParseMac(texts[0], mac)) {
+        *error = "'" + Shown(texts[0]) + "' is not a MAC address";
         return false;
     }
     uint32_t ip = 0, netmask = 0, gateway = 0;
-    if (!Address("ip", fields[1], &ip, error) || !Address("netmask", fields[2], &netmask, error)) {
+    if (!Address("ip", texts[1], &ip, error) || !Address("netmask", texts[2], &netmask, error) ||
+        (!texts[3].empty() && !Address("gateway", texts[3], &gateway, error))) {
         return false;
     }
-    if (!fields[3].empty() && !Address("gateway", fields[3], &gateway, error)) return false;
     if (!plan->Add(mac, ip, netmask, gateway)) {
-        *error = "the MAC " + fields[0] + " is on an earlier line too";
+        *error = "the MAC " + Shown(texts[0]) + " is on an earlier row too";
         return false;
+    }
+    return true;
+}
+
+bool ParseCsv(const std::string& text, CAssignPlan* plan, std::string* error) {
+    std::vector<CCsvRecords::Record> records;
+    if (!CCsvRecords::Parse(text, &records, error)) return false;
+    std::array<std::optional<size_t>, 4> where;  // the column of each name
+    bool header = false;
+    size_t fieldCount = 0;  // every row has as many fields as the header
+    for (const CCsvRecords::Record& record : records) {
+        const bool blank = std::all_of(record.fields.begin(), record.fields.end(),
+                                       [](const std::string& f) { return Trimmed(f).empty(); });
+        if (blank) continue;
+        std::string reason;
+        size_t length = 0;
+        bool nul = false;
+        for (const std::string& field : record.fields) {
+            length += field.size() + 1;
+            nul = nul || field.find('\0') != std::string::npos;
+        }
+        if (length > kLineMax + 1) {  // the fields and the commas between them
+            reason = "longer than " + std::to_string(kLineMax) + " characters";
+        } else if (nul) {
+            reason = "a field holds a NUL character";
+        } else if (!header) {
+            for (size_t column = 0; column < record.fields.size(); ++column) {
+                const std::string name = Lower(Trimmed(record.fields[column]));
+                for (size_t i = 0; i < kColumns.size(); ++i) {
+                    if (name == kColumns[i] && !where[i]) where[i] = column;
+                }
+            }
+            header = std::all_of(where.begin(), where.begin() + kRequired,
+                                 [](const auto& column) { return column.has_value(); });
+            fieldCount = record.fields.size();
+            if (!header) reason = "the first line must be a header naming mac, ip and netmask";
+        } else {
+            if (record.fields.size() != fieldCount) {
+                const size_t count = record.fields.size();
+                reason = "has " + std::to_string(count) + (count == 1 ? " field" : " fields") +
+                         ", the header has " + std::to_string(fieldCount);
+            } else {
+                std::array<std::string, 4> texts;
+                for (size_t i = 0; i < kColumns.size(); ++i) {
+                    if (where[i] && *where[i] < record.fields.size())
+                        texts[i] = Trimmed(record.fields[*where[i]]);
+                }
+                AddDevice(texts, plan, &reason);
+            }
+        }
+        if (!reason.empty()) {
+            *error = "line " + std::to_string(record.line) + ": " + reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A JSON value of a record as text: a string trimmed, null or absent empty.
+bool JsonText(const nlohmann::json& object, const char* key, std::string* text) {
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null()) return true;
+    if (!found->is_string()) return false;
+    *text = Trimmed(found->get<std::string>());
+    return true;
+}
+
+bool ParseJson(const std::string& text, CAssignPlan* plan, std::string* error) {
+    const nlohmann::json records = nlohmann::json::parse(text, nullptr, false);
+    if (records.is_discarded() || !records.is_array()) {
+        *error = "is not a JSON array of device records";
+        return false;
+    }
+    for (size_t place = 0; place < records.size(); ++place) {
+        std::array<std::string, 4> texts;
+        std::string reason;
+        if (!records[place].is_object()) reason = "is not an object";
+        for (size_t i = 0; i < kColumns.size() && reason.empty(); ++i) {
+            if (!JsonText(records[place], kColumns[i], &texts[i]))
+                reason = std::string("the ") + kColumns[i] + " is not a text";
+        }
+        if (reason.empty()) AddDevice(texts, plan, &reason);
+        if (!reason.empty()) {
+            *error = "record " + std::to_string(place + 1) + ": " + reason;
+            return false;
+        }
     }
     return true;
 }
@@ -88,29 +168,12 @@ bool ParseDevice(const std::string& line, CAssignPlan* plan, std::string* error)
 
 bool CAssignCsvReader::Parse(const std::string& text, CAssignPlan* plan, std::string* error) {
     CAssignPlan read;
-    std::istringstream in(text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text);
-    std::string line;
-    bool header = false;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Trimmed(line).empty()) continue;
-        std::string reason;
-        if (line.size() > kLineMax) {
-            reason = "longer than " + std::to_string(kLineMax) + " characters";
-        } else if (line.find('\0') != std::string::npos) {
-            reason = "a field holds a NUL character";
-        } else if (header) {
-            ParseDevice(line, &read, &reason);
-        } else if (!(header = IsHeader(line))) {
-            reason = "the first line must be the header '" + std::string(kHeader) + "'";
-        }
-        if (!reason.empty()) {
-            *error = "line " + std::to_string(number) + ": " + reason;
-            return false;
-        }
-    }
+    const std::string body = text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text;
+    const size_t first = body.find_first_not_of(" \t\r\n");
+    const bool json = first != std::string::npos && (body[first] == '[' || body[first] == '{');
+    if (!(json ? ParseJson(body, &read, error) : ParseCsv(body, &read, error))) return false;
     if (read.Empty()) {
-        *error = "no device lines after the header '" + std::string(kHeader) + "'";
+        *error = "holds no device";
         return false;
     }
     *plan = read;

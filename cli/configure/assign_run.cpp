@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/configure/configure_check.h"
 #include "cli/configure/configure_route.h"
 #include "cli/configure/configure_scan.h"
@@ -104,6 +106,19 @@ void CAssignRun::PrintResults(std::ostream& out) const {
                       DottedAddress(device.entry->ip), ResultText(device)});
     }
     table.Print(out);
+}
+
+void CAssignRun::PrintResultsJson(std::ostream& out) const {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const Device& device : m_devices) {
+        const bool found = device.result != Result::NotFound;
+        rows.push_back({{"mac", device.entry->macText},
+                        {"old_ip", found ? nlohmann::ordered_json(DottedAddress(device.oldIp))
+                                         : nlohmann::ordered_json(nullptr)},
+                        {"ip", DottedAddress(device.entry->ip)},
+                        {"result", ResultText(device)}});
+    }
+    out << rows.dump(2) << '\n' << std::flush;
 }
 
 bool CAssignRun::AllTook() const {

@@ -29,6 +29,9 @@ public:
     void Run(const std::string& password, const std::string& prefix, std::ostream& err);
     // MAC, old address, new address and the result of each device, in plan order.
     void PrintResults(std::ostream& out) const;
+    // The same as a JSON array of objects with `mac`, `old_ip` (null when not found), `ip` and
+    // `result`.
+    void PrintResultsJson(std::ostream& out) const;
     bool AllTook() const;
 
 private:

@@ -28,3 +28,10 @@ bool CConfigureCheck::Allowed(const std::vector<std::string>& reasons, bool forc
     if (!reasons.empty()) err << prefix << "nothing sent; --force sends it anyway\n";
     return reasons.empty();
 }
+
+std::string CConfigureCheck::Verdict(const std::vector<std::string>& reasons) {
+    if (reasons.empty()) return "Settings check: nothing against these settings.";
+    std::string line = "Settings check: sent anyway (--force) despite";
+    for (size_t i = 0; i < reasons.size(); ++i) line += (i == 0 ? " " : "; ") + reasons[i];
+    return line + ".";
+}

@@ -19,6 +19,8 @@ public:
                                             uint32_t ip, uint32_t netmask, uint32_t gateway);
     // Writes every reason on `err` after `prefix`, and a hint that --force sends anyway; true
     // when the request may go ahead (no reasons, or forced).
+    // One line for a person about to give the password: no reasons, or how many were forced.
+    static std::string Verdict(const std::vector<std::string>& reasons);
     static bool Allowed(const std::vector<std::string>& reasons, bool force,
                         const std::string& prefix, std::ostream& err);
 };

@@ -28,7 +28,8 @@ const char kUsage[] =
     "                             [--local-port N] [--interface NAME]... [--force] [--dry-run]\n"
     "Gives the device with this MAC address (02:00:00:00:00:01), or the one device at this IP\n"
     "address, new network settings. The device password is read from standard input, or asked\n"
-    "for when that is a terminal. A plain scan first finds the device's current address;\n"
+    "for when that is a terminal (after the change and its check are shown). A plain scan\n"
+    "first finds the device's current address;\n"
     "settings that would cut the device off or clash with another listed device are refused\n"
     "with every reason unless --force is given. On success one line shows the MAC address, the\n"
     "old address and the new one.\n"
@@ -139,12 +140,23 @@ int Configure(const ConfigureRequest& request, uint32_t oldAddress, const std::s
     return status;
 }
 
-// After the arguments: the password, the plain scan, the checks, then the request.
+// What a person sees before the password prompt: the change and the check's verdict.
+void ShowPlan(const ConfigureRequest& request, uint32_t oldAddress,
+              const std::vector<std::string>& reasons, std::ostream& err) {
+    err << MacText(request.mac) << ": " << DottedAddress(oldAddress) << " -> "
+        << DottedAddress(request.ip) << ", netmask " << DottedAddress(request.netmask)
+        << ", gateway " << DottedAddress(request.gateway) << "\n"
+        << CConfigureCheck::Verdict(reasons) << "\n";
+}
+
+// After the arguments: the plain scan, the checks, then the request. A script's password is
+// read first, as ever; on a terminal it is asked for once the plan and its check are shown (a
+// dry run, which masks it anyway, does not ask).
 int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTerminal,
         std::ostream& out, std::ostream& err) {
     CDevicePassword password;  // wiped on every way out
     std::string error;
-    if (!password.Read(in, inIsTerminal, err, &error)) {
+    if (!inIsTerminal && !password.Read(in, false, err, &error)) {
         err << kPrefix << error << "\n";
         return 2;
     }
@@ -164,6 +176,13 @@ int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTermi
     const auto reasons =
         CConfigureCheck::Reasons(before, macText, request.ip, request.netmask, request.gateway);
     if (!CConfigureCheck::Allowed(reasons, request.force, kPrefix, err)) return 2;
+    if (inIsTerminal) {
+        ShowPlan(request, oldAddress, reasons, err);
+        if (!password.Read(in, true, err, &error)) {
+            err << kPrefix << error << "\n";
+            return 2;
+        }
+    }
     CConfigureRoute::Choose(before, macText);  // leaves by the interface the device answered on
     return Configure(request, oldAddress, password.Text(), out, err);
 }

@@ -1,38 +1,34 @@
 #include "cli/console/terminal_progress.h"
 
 #include <cstdio>
-#include <iterator>
 #include <utility>
+
+#include "cli/console/progress_text.h"
 
 CTerminalProgress::CTerminalProgress(std::shared_ptr<CConsoleBoard> board, std::string label)
     : m_pBoard(std::move(board)), m_label(std::move(label)) {}
 
 CTerminalProgress::~CTerminalProgress() = default;
 
-std::string CTerminalProgress::SizeText(double bytes) {
-    static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
-    if (bytes < 1024) return std::to_string(static_cast<int64_t>(bytes)) + " B";
-    size_t unit = 0;
-    bytes /= 1024;
-    while (bytes >= 1024 && unit + 1 < std::size(kUnits)) {
-        bytes /= 1024;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", bytes, kUnits[unit]);
-    return text;
-}
-
 std::string CTerminalProgress::Line(const std::string& label, int64_t done, int64_t total,
-                                    double seconds, const std::string& state) {
+                                    double seconds, const std::string& state, int columns) {
     const int64_t percent = total > 0 ? done * 100 / total : 100;
     char pct[8];
     std::snprintf(pct, sizeof pct, "%3d%%", static_cast<int>(percent));
-    std::string line = label + "  " + SizeText(static_cast<double>(done)) + " / " +
-                       SizeText(static_cast<double>(total)) + "  " + pct + "  ";
-    line += seconds > 0 ? SizeText(static_cast<double>(done) / seconds) + "/s" : "-";
-    if (!state.empty()) line += "  " + state;
-    return line;
+    const double speed = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    const std::string speedText = speed > 0 ? CProgressText::Size(speed) + "/s" : "-";
+    std::string tail = state;
+    if (tail.empty() && speed > 0 && done < total)
+        tail = CProgressText::Duration(static_cast<double>(total - done) / speed) + " left";
+    if (!tail.empty()) tail = "  " + tail;
+    const std::string doneText = CProgressText::Size(static_cast<double>(done));
+    const std::string head = label + "  ";
+    return CProgressText::Fit(
+        {head + doneText + " / " + CProgressText::Size(static_cast<double>(total)) + "  " + pct +
+             "  " + speedText + tail,
+         head + doneText + "  " + pct + "  " + speedText + tail,
+         head + pct + "  " + speedText + tail, head + pct + tail},
+        columns);
 }
 
 double CTerminalProgress::Seconds() const {
@@ -50,7 +46,7 @@ void CTerminalProgress::OnBytes(int64_t done, int64_t total) {
         m_done = done;
         m_total = total;
         force = done == total;  // the last state of the bytes is always shown
-        line = Line(m_label, done, total, Seconds(), "");
+        line = Line(m_label, done, total, Seconds(), "", m_pBoard->Columns());
     }
     m_pBoard->SetProgress(m_label, line, force);
 }
@@ -60,7 +56,8 @@ void CTerminalProgress::OnWaiting() {
     {
         std::lock_guard lock(m_mutex);
         if (!m_start) return;
-        line = Line(m_label, m_done, m_total, Seconds(), "waiting for the device");
+        line = Line(m_label, m_done, m_total, Seconds(), "waiting for the device",
+                    m_pBoard->Columns());
     }
     m_pBoard->SetProgress(m_label, line, true);
 }
@@ -70,7 +67,8 @@ void CTerminalProgress::OnFinished(bool succeeded) {
     {
         std::lock_guard lock(m_mutex);
         if (!m_start) return;
-        line = Line(m_label, m_done, m_total, Seconds(), succeeded ? "done" : "failed");
+        line = Line(m_label, m_done, m_total, Seconds(), succeeded ? "done" : "failed",
+                    m_pBoard->Columns());
     }
     m_pBoard->EndProgress(m_label, line);
 }

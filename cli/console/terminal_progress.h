@@ -1,9 +1,10 @@
 #pragma once
 // One transfer's progress as a line of the console board's block: the label (the device's
-// MAC), bytes moved of the total, the percentage and the average speed since the first bytes,
-// then the wait for the device's status. The line appears with the first report of bytes,
-// and at the end it is left above the block with "done" or "failed". A transfer that never
-// moved a byte (no connection) shows no line: its log says why.
+// MAC), bytes moved of the total, the percentage, the average speed since the first bytes and
+// the time left at that speed, then the wait for the device's status; on a narrow terminal the
+// total, then the bytes, then the speed are left out so that the line never wraps. The line appears
+// with the first report of bytes, and at the end it is left above the block with "done" or
+// "failed". A transfer that never moved a byte (no connection) shows no line: its log says why.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -23,11 +24,10 @@ public:
     void OnWaiting() override;
     void OnFinished(bool succeeded) override;
 
-    // The line for `done` of `total` bytes after `seconds`, with `state` at its end when given.
+    // The line for `done` of `total` bytes after `seconds`, with `state` at its end when given
+    // (else the time left), fitted to `columns` (0: no limit).
     static std::string Line(const std::string& label, int64_t done, int64_t total, double seconds,
-                            const std::string& state);
-    // "512 B", "1.5 KiB", "64.0 MiB", "1.2 GiB".
-    static std::string SizeText(double bytes);
+                            const std::string& state, int columns = 0);
 
 private:
     double Seconds() const;

@@ -4,6 +4,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/console/list_printer.h"
+#include "cli/console/writable_target.h"
 #include "cli/scan/list_view.h"
 #include "cli/scan/reach_options.h"
 #include "cli/scan/scan_notes.h"
@@ -15,7 +16,7 @@ namespace {
 const char kUsage[] =
     "usage: kandrel-cli scan [--format table|csv|json] [--output FILE] [--filter TEXT]\n"
     "                        [--sort COLUMN] [--interface NAME]... [--range RANGE]... [--rate N]\n"
-    "                        [--broadcast ADDRESS] [--port N] [--local-port N]\n"
+    "                        [--no-progress] [--broadcast ADDRESS] [--port N] [--local-port N]\n"
     "Broadcasts one discovery request out of every interface that is up (or the ones named by\n"
     "--interface) and lists every device that answers.\n"
     "  --output FILE    write the list to FILE (replaced whole) instead of standard output\n"
@@ -24,14 +25,20 @@ const char kUsage[] =
     "  --range RANGE    ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead\n"
     "                   (repeatable, at most 65536 addresses); reaches devices behind routers\n"
     "  --rate N         requests per second of a --range search (default 1000)\n"
+    "  --no-progress    no progress line for a --range search on a terminal\n"
+    "CSV and JSON hold one record per device with the keys mac, ip, unconfigured, dhcp_name,\n"
+    "netmask, gateway, version, time, status, status_code, interface, in_subnet, ip_conflict\n"
+    "(see the manual page).\n"
     "Exit status: 0 when the list is whole, 1 when the scan could not run or one of its bounds\n"
     "(262144 replies, 5 minutes of listening) cut the list, which is then printed as far as it\n"
     "came, 2 for a usage error.\n";
 
 }  // namespace
 
-int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CCliOptions options({"--format", "--output", "--filter", "--sort", "--range", "--rate"});
+int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   std::ostream* progress) {
+    CCliOptions options({"--format", "--output", "--filter", "--sort", "--range", "--rate"},
+                        {"--no-progress"});
     std::string error;
     CListPrinter::Format format = CListPrinter::Format::Table;
     if (!options.Parse(args, &error)) {
@@ -60,9 +67,15 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "kandrel-cli scan: " << error << "\n";
         return 2;
     }
+    const auto output = options.Value("--output");
+    if (output && !CWritableTarget::Check(*output, &error)) {
+        err << "kandrel-cli scan: " << error << "\n";
+        return 1;
+    }
     platform::g_endpoints = options.Endpoints();
     CDeviceTable table;
-    if (!RunBlockingScan(nullptr, table, &error)) {
+    if (options.Flag("--no-progress")) progress = nullptr;
+    if (!RunBlockingScan(nullptr, table, &error, nullptr, progress)) {
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
@@ -72,7 +85,6 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const int listed = report.limit.empty() ? 0 : 1;
     if (const auto filter = options.Value("--filter")) CListView::Filter(table, *filter);
     if (sort) CListView::Sort(table, sortColumn);
-    const auto output = options.Value("--output");
     if (!output) {
         CListPrinter::Print(table, format, out);
         return listed;

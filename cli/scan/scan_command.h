@@ -5,4 +5,6 @@
 #include <string>
 #include <vector>
 
-int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `progress` (a terminal, or null) shows how far a --range search has come.
+int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   std::ostream* progress = nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 // Runs one discovery scan for a console command and waits for it to end.
+#include <ostream>
 #include <string>
 
 #include "cli/scan/reply_log.h"
@@ -8,6 +9,7 @@
 
 // Runs one scan (plain when `block` is null), waits until it ends and leaves its rows in
 // `table`. false with a reason when the socket could not be opened, bound or sent on, or when
-// the scan could not start. `replies`, when given, records every reply as it came.
+// the scan could not start. `replies`, when given, records every reply as it came. `progress`,
+// when given (a terminal), shows how far a range search has come while it runs.
 bool RunBlockingScan(const NetConfigBlock* block, CDeviceTable& table, std::string* error,
-                     CReplyLog* replies = nullptr);
+                     CReplyLog* replies = nullptr, std::ostream* progress = nullptr);

@@ -49,3 +49,8 @@ void CTableSink::WaitUntilEnded() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_bEnded; });
 }
+
+bool CTableSink::WaitUntilEndedFor(std::chrono::milliseconds wait) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, wait, [this] { return m_bEnded; });
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The console's device list: the scan's calls fill a CDeviceTable under a lock, and the command
 // waits until the scan's closing EnableRescan before it reads the table.
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@ public:
     bool Accepted() const;
     // Waits until the scan re-enables Rescan, that is, until it has ended.
     void WaitUntilEnded();
+    // The same for at most `wait`; true when the scan has ended.
+    bool WaitUntilEndedFor(std::chrono::milliseconds wait);
 
 private:
     CDeviceTable& m_table;

@@ -4,14 +4,12 @@
 #include <mutex>
 
 #include "cli/console/console_board.h"
-#include "cli/console/device_log_sink.h"
-#include "cli/console/terminal_progress.h"
 #include "cli/scan/scan_runner.h"
+#include "cli/transfer/fleet_jobs.h"
 #include "cli/transfer/fleet_report.h"
 #include "cli/transfer/fleet_selection.h"
 #include "cli/transfer/image_reader.h"
 #include "transfer/transfer_job.h"
-#include "transfer/transfer_job_runner.h"
 #include "transfer/transfer_log.h"
 
 namespace {
@@ -27,12 +25,21 @@ bool ReadImage(const std::string& path, std::vector<std::string>* lines,
     return true;
 }
 
-// One device's job and what it reported.
-struct Slot {
-    TransferJob job;
-    std::shared_ptr<CDeviceLogSink> log;
-    int result = 0;
-};
+// The devices that would get the image, in the run's order; 0 when every one was found.
+int DryRun(const CFleetSelection& selection, bool json, std::ostream& out) {
+    CFleetReport report;
+    bool allFound = true;
+    for (const CFleetSelection::Entry& entry : selection.Entries()) {
+        allFound = allFound && entry.device.has_value();
+        report.Add({entry.mac, entry.address,
+                    entry.device ? "would get the image (dry run)" : "not found"});
+    }
+    if (json)
+        report.PrintJson(out);
+    else
+        report.Print(out);
+    return allFound ? 0 : 1;
+}
 
 }  // namespace
 
@@ -60,33 +67,29 @@ int CFirmwareFleet::Run(const FirmwareFleetRequest& request, std::ostream& out, 
         return 2;
     }
     if (selection.Entries().empty()) {
-        err << kPrefix << "no device with the version '" << *request.version << "' answered\n";
+        err << kPrefix << "no device with a version matching '" << *request.version
+            << "' answered\n";
         return 1;
     }
 
-    auto board = std::make_shared<CConsoleBoard>(out, request.progress);
+    if (request.dryRun) return DryRun(selection, request.json, out);
+
+    // With JSON on standard output, the log goes to standard error.
+    std::ostream& logOut = request.json ? err : out;
+    auto board = std::make_shared<CConsoleBoard>(logOut, request.progress);
     for (const std::string& line : fileLines) board->WriteLine(line);
-    const bool several = selection.Entries().size() > 1;
-    std::vector<Slot> slots;
+    std::vector<TransferJob> jobs;
     for (const CFleetSelection::Entry& entry : selection.Entries()) {
         if (!entry.device) continue;
-        Slot slot;
-        slot.log = std::make_shared<CDeviceLogSink>(board, several ? "[" + entry.mac + "] " : "");
-        slot.job.m_device = entry.device;
-        slot.job.m_pSink = slot.log;
-        slot.job.m_strPath = request.path;
-        slot.job.m_nMode = TRANSFER_FIRMWARE_UPLOAD;
-        slot.job.m_pImage = image;
-        if (board->ShowsProgress()) {
-            slot.job.m_pProgress = std::make_shared<CTerminalProgress>(board, entry.mac);
-        }
-        slots.push_back(std::move(slot));
+        TransferJob job;
+        job.m_device = entry.device;
+        job.m_strPath = request.path;
+        job.m_nMode = TRANSFER_FIRMWARE_UPLOAD;
+        job.m_pImage = image;
+        jobs.push_back(std::move(job));
     }
-    CTransferJobRunner::Run(slots.size(), request.jobs, [&slots](size_t i) {
-        Slot& slot = slots[i];
-        slot.result = RunTransferJob(slot.job);
-        if (slot.job.m_pProgress) slot.job.m_pProgress->OnFinished(slot.result == 1);
-    });
+    const std::vector<CFleetJobs::Outcome> outcomes =
+        CFleetJobs::Run(std::move(jobs), board, request.jobs);
 
     CFleetReport report;
     size_t next = 0;
@@ -94,17 +97,19 @@ int CFirmwareFleet::Run(const FirmwareFleetRequest& request, std::ostream& out, 
     for (const CFleetSelection::Entry& entry : selection.Entries()) {
         CFleetReport::Row row{entry.mac, entry.address, "not found"};
         if (entry.device) {
-            const Slot& slot = slots[next++];
-            const std::string reason = slot.log->Failure();
-            row.result =
-                slot.result == 1 ? "done" : "failed" + (reason.empty() ? "" : ": " + reason);
-            if (const auto status = slot.log->LastStatus())
-                row.lastStatus = std::to_string(*status);
+            const CFleetJobs::Outcome& outcome = outcomes[next++];
+            row.result = outcome.succeeded
+                             ? "done"
+                             : "failed" + (outcome.failure.empty() ? "" : ": " + outcome.failure);
+            if (outcome.lastStatus) row.lastStatus = std::to_string(*outcome.lastStatus);
         }
         failed += row.result != "done";
         report.Add(row);
     }
-    report.Print(out);
+    if (request.json)
+        report.PrintJson(out);
+    else
+        report.Print(out);
     if (failed == 0) return 0;
     err << kPrefix << failed << " of " << selection.Entries().size()
         << (selection.Entries().size() == 1 ? " device" : " devices")

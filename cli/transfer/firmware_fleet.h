@@ -2,7 +2,8 @@
 // A firmware upload to many devices: the image is read once, one scan finds every device, and
 // the transfer jobs run with at most `jobs` at once, each with its own connection and log. With
 // more than one device every log line starts with the device's MAC in brackets. The run ends
-// with a table of MAC, address, result and last status.
+// with a table of MAC, address, result and last status (or that table as JSON, the log then on
+// standard error). A dry run reads the image and scans, then lists the chosen devices only.
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,8 @@ struct FirmwareFleetRequest {
     std::string path;
     int jobs = 4;
     std::ostream* progress = nullptr;  // where progress lines go; null: none
+    bool dryRun = false;               // list the devices that would get the image, send nothing
+    bool json = false;                 // the closing table as JSON; log lines on standard error
 };
 
 class CFirmwareFleet {

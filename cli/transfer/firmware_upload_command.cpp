@@ -12,11 +12,16 @@ namespace {
 const char kUsage[] =
     "usage: kandrel-cli firmware-upload DEVICE FILE [options]\n"
     "       kandrel-cli firmware-upload DEVICE DEVICE... FILE [options]\n"
-    "       kandrel-cli firmware-upload --all-version TEXT FILE [options]\n"
+    "       kandrel-cli firmware-upload --all-version PATTERN FILE [options]\n"
     "  DEVICE             a device's MAC address (02:00:00:00:00:01, any case) or IP address\n"
     "  FILE               the firmware image, read once for every device\n"
-    "  --all-version TEXT every device that answers with exactly this version text\n"
+    "  --all-version PATTERN  every device whose version matches a shell-style pattern:\n"
+    "                     * any text, ? one character, [...] one of a set, \\ takes the next\n"
+    "                     character literally ('T3300 V2.*'; exact text when it has none)\n"
     "  --jobs N           upload to at most N devices at once (default 4)\n"
+    "  --dry-run          scan and list the devices that would get the image; send nothing\n"
+    "  --format table|json  the closing table as text or as JSON (log lines then go to\n"
+    "                     standard error)\n"
     "  --no-progress      no progress lines on a terminal\n"
     "  --broadcast ADDRESS, --port N, --local-port N, --interface NAME (repeatable)\n"
     "With several devices each log line begins with the device's MAC, and a table of MAC,\n"
@@ -35,7 +40,7 @@ bool ParseJobs(const std::string& text, int* jobs) {
 }
 
 // The arguments without --jobs and its value, for the one-device path, which takes no such
-// option.
+// option (nor --dry-run or --format: those go the many-device way).
 std::vector<std::string> WithoutJobs(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -53,7 +58,7 @@ std::vector<std::string> WithoutJobs(const std::vector<std::string>& args) {
 
 int RunFirmwareUploadCommand(const std::vector<std::string>& args, std::ostream& out,
                              std::ostream& err, std::ostream* progress) {
-    CCliOptions options({"--all-version", "--jobs"}, {"--no-progress"});
+    CCliOptions options({"--all-version", "--jobs", "--format"}, {"--no-progress", "--dry-run"});
     std::string error;
     if (!options.Parse(args, &error)) {
         err << kPrefix << error << "\n";
@@ -68,9 +73,17 @@ int RunFirmwareUploadCommand(const std::vector<std::string>& args, std::ostream&
         err << kPrefix << "--jobs needs a whole number of at least 1, not '" << *jobs << "'\n";
         return 2;
     }
+    const std::string format = options.Value("--format").value_or("table");
+    if (format != "table" && format != "json") {
+        err << kPrefix << "--format needs table or json\n";
+        return 2;
+    }
+    request.json = format == "json";
+    request.dryRun = options.Flag("--dry-run");
     request.version = options.Value("--all-version");
     const std::vector<std::string>& positional = options.Positional();
-    if (!request.version && positional.size() <= 2) {
+    const bool fleetOnly = request.dryRun || options.Value("--format");
+    if (!request.version && (positional.size() < 2 || (positional.size() == 2 && !fleetOnly))) {
         // One device (or too few arguments, which that path reports) as before.
         return RunTransferCommand("firmware-upload", WithoutJobs(args), out, err, progress);
     }

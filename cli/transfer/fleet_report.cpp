@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/console/terminal_text.h"
 
 void CFleetReport::Print(std::ostream& out) const {
@@ -25,5 +27,23 @@ void CFleetReport::Print(std::ostream& out) const {
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
     }
+    out.flush();
+}
+
+void CFleetReport::PrintJson(std::ostream& out) const {
+    auto textOrNull = [](const std::string& text) {
+        return text == "-" || text.empty() ? nlohmann::ordered_json(nullptr)
+                                           : nlohmann::ordered_json(text);
+    };
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const Row& row : m_rows) {
+        nlohmann::ordered_json status = nullptr;
+        if (row.lastStatus != "-") status = std::stol(row.lastStatus);
+        rows.push_back({{"mac", textOrNull(row.mac)},
+                        {"ip", textOrNull(row.address)},
+                        {"result", row.result},
+                        {"last_status", status}});
+    }
+    out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/transfer/glob_pattern.h"
+
 bool CFleetSelection::AddTarget(const CDeviceTarget& target, const CDeviceTable& table,
                                 const CReplyLog& replies) {
     int row = -1;
@@ -46,9 +48,10 @@ bool CFleetSelection::ByTargets(const std::vector<CDeviceTarget>& targets,
 bool CFleetSelection::ByVersion(const std::string& version, const CDeviceTable& table,
                                 const CReplyLog& replies) {
     m_entries.clear();
+    const CGlobPattern pattern(version);
     for (int row = 0; row < table.RowCount(); ++row) {
         const CDeviceInfo* device = table.Device(row);
-        if (device == nullptr || device->GetVersion() != version) continue;
+        if (device == nullptr || !pattern.Matches(device->GetVersion())) continue;
         CDeviceTarget target;
         std::string error;
         target.Parse(device->GetMacText(), &error);  // the list's own MAC text always parses

@@ -1,7 +1,8 @@
 #pragma once
 // The devices of a firmware upload to many devices, chosen from one scan: those named by DEVICE
 // arguments (each device once, however many arguments name it; a DEVICE that did not answer
-// stays in the list as not found), or every listed device whose version text equals a text.
+// stays in the list as not found), or every listed device whose version text matches a
+// shell-style pattern (CGlobPattern).
 // A chosen device that several replies disagree on (its MAC from several addresses, or its
 // address from several MACs, since the job connects to the address) makes the whole choice
 // ambiguous, so that nothing is sent.
@@ -26,7 +27,7 @@ public:
     // argument's text.
     bool ByTargets(const std::vector<CDeviceTarget>& targets, const CDeviceTable& table,
                    const CReplyLog& replies);
-    bool ByVersion(const std::string& version, const CDeviceTable& table, const CReplyLog& replies);
+    bool ByVersion(const std::string& pattern, const CDeviceTable& table, const CReplyLog& replies);
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     const std::vector<std::string>& Conflicts() const { return m_conflicts; }

@@ -7,6 +7,7 @@
 #include "cli/cli_options.h"
 #include "cli/console/console_line_sink.h"
 #include "cli/console/terminal_progress.h"
+#include "cli/console/writable_target.h"
 #include "cli/scan/device_target.h"
 #include "cli/scan/reach_options.h"
 #include "cli/scan/reply_log.h"
@@ -76,17 +77,10 @@ int ReadRequest(const std::string& command, const std::vector<std::string>& args
 }
 
 // The local side is checked before any scan: the file to send is read whole into `job`, the
-// folder of a download must exist. false with the reason.
+// target of a download must be writable. false with the reason.
 bool CheckLocalFile(const TransferRequest& request, TransferJob* job, std::string* error) {
-    if (request.mode == TRANSFER_CONFIG_DOWNLOAD) {
-        std::filesystem::path folder = std::filesystem::path(request.path).parent_path();
-        if (folder.empty()) folder = ".";
-        std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec)) return true;
-        *error = "cannot write '" + request.path + "': the folder '" + folder.string() +
-                 "' does not exist";
-        return false;
-    }
+    if (request.mode == TRANSFER_CONFIG_DOWNLOAD)
+        return CWritableTarget::Check(request.path, error);
     // Read once here: a FIFO would give nothing to a second open.
     return CImageReader::Read(request.path, &job->m_imageLines, &job->m_pImage, error);
 }

@@ -1,9 +1,7 @@
 #pragma once
-// The device list in the formats for machines that both front ends write: RFC 4180 CSV with the
-// column headings, or a JSON array of one object per row. After the shown columns come the
-// address in dots, the device time as ISO 8601 UTC and the status number, then where the device
-// answered (interface, inside its subnet, address shared). Rows are numbered by
-// their place in what is written, as the list numbers the rows it shows.
+// The device list in the formats for machines that both front ends write: RFC 4180 CSV whose
+// header is the record's keys (each cell through CCsvCell), or a JSON array of one object per
+// row; each row is the device's CDeviceSchema record, in the order given.
 #include <ostream>
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "discovery/scan/scan_progress.h"
 #include "platform/interface_list.h"
 #include "platform/interface_socket.h"
 
@@ -105,7 +106,9 @@ unsigned CRequestSender::RangeInterface() const {
 }
 
 void CRequestSender::NoteAnswered(uint32_t address) {
-    if (IsRangeSearch()) m_answered.insert(address);
+    if (!IsRangeSearch()) return;
+    m_answered.insert(address);
+    CScanProgress::NoteAnswered(m_answered.size());
 }
 
 bool CRequestSender::IsBroadcast(uint32_t address) const {
@@ -135,6 +138,11 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
     int lastError = 0;
     Clock::time_point start = Clock::now();
     uint64_t startIndex = 0;  // requests sent before `start`
+    uint64_t toAsk = 0;
+    for (const CAddressRange& range : m_reach.ranges) {
+        for (uint64_t i = 0; i < range.Count(); ++i) toAsk += m_answered.count(range.At(i)) == 0;
+    }
+    CScanProgress::StartRound(toAsk);
     for (const CAddressRange& range : m_reach.ranges) {
         for (uint64_t i = 0; i < range.Count(); ++i) {
             if (m_answered.count(range.At(i)) != 0 || IsBroadcast(range.At(i))) continue;
@@ -164,6 +172,7 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
             }
             ++sent;
             m_sentLastRound = sent;
+            CScanProgress::NoteAsked(sent);
         }
     }
     if (sent > 0 && failed == sent) {

@@ -260,9 +260,9 @@ TEST_F(AssignTest, UsageErrorsExitTwoWithOneLineAndSendNothing) {
     const std::string mac = "02:00:00:00:00:01";
     const Row rows[] = {
         {"no devices chosen", subnet, "secret\n",
-         "needs either --mac MAC (repeatable) or --unconfigured, or --from FILE.csv"},
+         "needs either --mac MAC (repeatable) or --unconfigured, or --from FILE"},
         {"both ways of choosing", with({"--mac", mac, "--unconfigured"}), "secret\n",
-         "needs either --mac MAC (repeatable) or --unconfigured, or --from FILE.csv"},
+         "needs either --mac MAC (repeatable) or --unconfigured, or --from FILE"},
         {"a file and a MAC",
          {"--from", "plan.csv", "--mac", mac},
          "secret\n",

@@ -50,27 +50,19 @@ TEST_F(CliBlackBoxTest, ScanJsonIsValidWithEveryKey) {
     const auto json = nlohmann::json::parse(result.out);
     ASSERT_TRUE(json.is_array());
     ASSERT_EQ(json.size(), 2u);
-    const nlohmann::json first = {{"no", 1},
-                                  {"mac", "02:00:00:00:00:01"},
-                                  {"ip", "<UNCONFIGURED>"},
-                                  {"dhcp_name", ""},
-                                  {"netmask", ""},
-                                  {"gateway", ""},
-                                  {"version", ""},
-                                  {"time", ""},
-                                  {"address", "127.0.0.1"},
-                                  {"status", "OK"},
-                                  {"ip_value", "127.0.0.1"},
-                                  {"time_iso", nullptr},
-                                  {"status_code", 0},
-                                  {"interface", "lo"},
-                                  {"in_subnet", true},
-                                  {"ip_conflict", false}};
+    // An unconfigured device: its address in dots, the display rule as a boolean, absent
+    // texts null.
+    const nlohmann::json first = {
+        {"mac", "02:00:00:00:00:01"}, {"ip", "127.0.0.1"},  {"unconfigured", true},
+        {"dhcp_name", nullptr},       {"netmask", nullptr}, {"gateway", nullptr},
+        {"version", nullptr},         {"time", nullptr},    {"status", "OK"},
+        {"status_code", 0},           {"interface", "lo"},  {"in_subnet", true},
+        {"ip_conflict", false}};
     EXPECT_EQ(json[0], first);
-    EXPECT_EQ(json[1]["no"], 2);
     EXPECT_EQ(json[1]["ip"], "127.0.0.21");
+    EXPECT_EQ(json[1]["unconfigured"], false);
     EXPECT_EQ(json[1]["dhcp_name"], "two");
-    EXPECT_EQ(json[1]["time"], "01.01.1970 00:01:00");
+    EXPECT_EQ(json[1]["time"], "1970-01-01T00:01:00Z");
     EXPECT_TRUE(m_sim.WaitForLine("request from 127.0.0.1:", 5s).has_value());
 }
 
@@ -84,6 +76,13 @@ TEST_F(CliBlackBoxTest, HeldLocalPortExitsOneWithTheReason) {
                    "", 60s);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("cannot bind UDP port " + port), std::string::npos) << result.err;
+    // What probably holds it, and what to do.
+    EXPECT_NE(result.err.find("UDP port " + port +
+                              " is held by another program, probably "
+                              "another scan"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("try again"), std::string::npos) << result.err;
 }
 
 TEST_F(CliBlackBoxTest, ConfigureReadsThePasswordFromStandardInput) {

@@ -122,11 +122,11 @@ TEST(ListPrinterTest, CsvQuotesAsRfc4180) {
     std::ostringstream out;
     CListPrinter::Print(table, CListPrinter::Format::Csv, out);
     EXPECT_EQ(out.str(),
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
-              "1.,00:00:00:00:00:00,10.0.0.1,\"a,b\",,,\"v\"\"1\"\", "
-              "beta\",,10.0.0.1,,0,,true,false\r\n"
-              "2.,00:00:00:00:00:01,10.0.0.2,\"up\r\nstairs\",,,,,10.0.0.2,,0,,true,false\r\n");
+              "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+              "interface,in_subnet,ip_conflict\r\n"
+              "00:00:00:00:00:00,10.0.0.1,false,\"a,b\",,,\"v\"\"1\"\", "
+              "beta\",,OK,0,,true,false\r\n"
+              "00:00:00:00:00:01,10.0.0.2,false,\"up\r\nstairs\",,,,,OK,0,,true,false\r\n");
 }
 
 TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
@@ -141,11 +141,11 @@ TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
     const auto json = nlohmann::json::parse(out.str());
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0]["version"], "\xef\xbf\xbd\xef\xbf\xbd");  // each broken byte as U+FFFD
-    EXPECT_EQ(json[0]["no"], 1);
-    EXPECT_EQ(json[0]["ip"], "<UNCONFIGURED>");
-    EXPECT_EQ(json[0]["address"], "127.0.0.1");
+    EXPECT_EQ(json[0]["ip"], "127.0.0.1");
+    EXPECT_EQ(json[0]["unconfigured"], true);
     EXPECT_EQ(json[0]["status"], "Unknown Status");
-    EXPECT_EQ(json[0]["netmask"], "");
+    EXPECT_EQ(json[0]["status_code"], 7);
+    EXPECT_TRUE(json[0]["netmask"].is_null());
 }
 
 // A list that a bound of the scan cut short is printed, said to be cut, and the run fails.
@@ -174,12 +174,12 @@ TEST_F(CliTest, ScanPrintsTheListAsTableAndCsv) {
     CommandRun run = Scan(With(Endpoints(), {"--format", "csv"}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
-              "1.,02:00:00:00:00:01,127.0.0.3,cam1,255.0.0.0,127.0.0.1,V1.0,01.01.1970 00:01:00,"
-              "127.0.0.3,1970-01-01T00:01:00Z,0,lo,true,false\r\n"
-              "2.,02:00:00:00:00:02,127.0.0.20,cam2,255.0.0.0,127.0.0.1,V2.0,01.01.1970 00:01:00,"
-              "127.0.0.20,1970-01-01T00:01:00Z,0,lo,true,false\r\n");
+              "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+              "interface,in_subnet,ip_conflict\r\n"
+              "02:00:00:00:00:01,127.0.0.3,false,cam1,255.0.0.0,127.0.0.1,V1.0,"
+              "1970-01-01T00:01:00Z,OK,0,lo,true,false\r\n"
+              "02:00:00:00:00:02,127.0.0.20,false,cam2,255.0.0.0,127.0.0.1,V2.0,"
+              "1970-01-01T00:01:00Z,OK,0,lo,true,false\r\n");
     run = Scan(Endpoints());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),

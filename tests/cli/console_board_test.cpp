@@ -86,7 +86,7 @@ struct LineCase {
 
 class ProgressLineTest : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(ProgressLineTest, ShowsBytesPercentAndSpeed) {
+TEST_P(ProgressLineTest, ShowsBytesPercentSpeedAndTimeLeft) {
     const LineCase& c = GetParam();
     EXPECT_EQ(CTerminalProgress::Line("02:00:00:00:00:01", c.done, c.total, c.seconds, c.state),
               c.line);
@@ -97,14 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"start", 0, 67108864, 0, "", "02:00:00:00:00:01  0 B / 64.0 MiB    0%  -"},
         LineCase{"quarter", 16777216, 67108864, 2, "",
-                 "02:00:00:00:00:01  16.0 MiB / 64.0 MiB   25%  8.0 MiB/s"},
+                 "02:00:00:00:00:01  16.0 MiB / 64.0 MiB   25%  8.0 MiB/s  6 s left"},
         LineCase{"waiting", 67108864, 67108864, 4, "waiting for the device",
                  "02:00:00:00:00:01  64.0 MiB / 64.0 MiB  100%  16.0 MiB/s  waiting for the "
                  "device"},
         LineCase{"smallFile", 500, 500, 0.5, "done",
                  "02:00:00:00:00:01  500 B / 500 B  100%  1000 B/s  done"},
         LineCase{"kibibytes", 1536, 300008, 1, "",
-                 "02:00:00:00:00:01  1.5 KiB / 293.0 KiB    0%  1.5 KiB/s"},
+                 "02:00:00:00:00:01  1.5 KiB / 293.0 KiB    0%  1.5 KiB/s  3 min 15 s left"},
         LineCase{"emptyTotal", 0, 0, 0, "done", "02:00:00:00:00:01  0 B / 0 B  100%  -  done"},
         LineCase{"gibibytes", 3221225472, 3221225472, 1, "",
                  "02:00:00:00:00:01  3.0 GiB / 3.0 GiB  100%  3.0 GiB/s"}),

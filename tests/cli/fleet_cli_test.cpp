@@ -289,7 +289,7 @@ TEST_F(FleetCliTest, UnreadableOrEmptyFileFailsBeforeTheScan) {
 TEST_F(FleetCliTest, NoDeviceOfTheVersion) {
     const ProgramResult r = Cli({"--all-version", "V0", firmware});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "kandrel-cli firmware-upload: no device with the version 'V0' answered\n");
+    EXPECT_EQ(r.err, "kandrel-cli firmware-upload: no device with a version matching 'V0' answered\n");
     EXPECT_EQ(r.out, "");
 }
 

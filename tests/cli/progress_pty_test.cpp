@@ -1,11 +1,15 @@
 // Progress of transfers on a terminal: kandrel-cli runs with standard error on a
 // pseudo-terminal against kandrel-devsim on loopback. The progress lines appear there, with
-// --no-progress they do not, and log lines sharing the terminal stay whole.
+// --no-progress they do not, and log lines sharing the terminal stay whole; Ctrl-C ends watch
+// with status 0.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <fstream>
 
 #include "tests/cli/pty_run.h"
+#include "tests/support/child_process.h"
 #include "tests/support/loopback_endpoints.h"
 #include "tests/transfer/transfer_test_support.h"
 
@@ -99,6 +103,18 @@ TEST_F(ProgressPtyTest, LogLinesSharingTheTerminalStayWhole) {
         }
     }
     EXPECT_NE(r.terminal.find("RESULT"), std::string::npos);
+}
+
+// Ctrl-C at a terminal sends SIGINT: watch ends the scan it is in and exits with status 0.
+TEST_F(ProgressPtyTest, WatchEndsWithZeroOnCtrlC) {
+    CChildProcess watch;
+    ASSERT_TRUE(watch.Start(
+        WithLoopbackEndpoints({KANDREL_CLI_PATH, "watch", "--every", "1", "--format", "json"},
+                              std::to_string(sim.Port()))));
+    ASSERT_TRUE(watch.WaitForLine("{\"event\":\"new\"", std::chrono::seconds(20)).has_value())
+        << watch.Errors();
+    ASSERT_EQ(::kill(static_cast<pid_t>(watch.Process()), SIGINT), 0);
+    EXPECT_EQ(watch.Wait(std::chrono::seconds(20)), std::optional<int>(0)) << watch.Errors();
 }
 
 }  // namespace

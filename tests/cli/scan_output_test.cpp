@@ -1,5 +1,5 @@
 // The scan command's output for scripts: a file written whole, a filter, a sort by a column's
-// rule, and the machine columns of JSON and CSV.
+// rule, and the device records of JSON and CSV.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/scan/scan_command.h"
+#include "discovery/model/device_schema.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 #include "tests/support/wine_check.h"
@@ -56,49 +57,45 @@ protected:
     }
 };
 
-TEST_F(ScanOutputTest, JsonHasTheMachineValues) {
+TEST_F(ScanOutputTest, JsonRecordsHaveTheSchemaKeysInOrder) {
     if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim(ThreeDevices());
     const ScanRun run = Scan({"--format", "json"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto rows = nlohmann::json::parse(run.out);
+    const auto rows = nlohmann::ordered_json::parse(run.out);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0]["ip_value"], "127.0.0.4");
-    EXPECT_TRUE(rows[0]["time_iso"].is_null());  // the device sent no time
-    EXPECT_EQ(rows[1]["time_iso"], "1970-01-01T00:01:00Z");
-    EXPECT_EQ(rows[2]["time_iso"], "2023-11-14T22:13:20Z");
     for (const auto& row : rows) {
-        EXPECT_TRUE(row["status_code"].is_number_integer()) << row;
+        std::vector<std::string> keys;
+        for (const auto& item : row.items()) keys.push_back(item.key());
+        EXPECT_EQ(keys, std::vector<std::string>(CDeviceSchema::kKeys.begin(),
+                                                 CDeviceSchema::kKeys.end()));
         EXPECT_EQ(row["status"], CDeviceInfo::StatusWord(row["status_code"].get<int32_t>()));
-        EXPECT_TRUE(row.contains("address") && row.contains("time")) << row;  // kept
     }
+    const nlohmann::ordered_json first = {
+        {"mac", "02:00:00:00:00:02"}, {"ip", "127.0.0.4"},      {"unconfigured", false},
+        {"dhcp_name", "cam2"},        {"netmask", "255.0.0.0"}, {"gateway", "127.0.0.1"},
+        {"version", "beta V1.0"},     {"time", nullptr},        {"status", "OK"},
+        {"status_code", 0},           {"interface", "lo"},      {"in_subnet", true},
+        {"ip_conflict", false}};
+    EXPECT_EQ(rows[0], first);  // the device sent no time: null
+    EXPECT_EQ(rows[1]["time"], "1970-01-01T00:01:00Z");
+    EXPECT_EQ(rows[2]["time"], "2023-11-14T22:13:20Z");
 }
 
-TEST_F(ScanOutputTest, CsvEndsWithTheMachineColumns) {
+TEST_F(ScanOutputTest, CsvHeaderIsTheKeysAndAbsentValuesAreEmpty) {
     if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim(ThreeDevices());
     const ScanRun run = Scan({"--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::istringstream lines(run.out);
-    std::string heading, first, second;
-    std::getline(lines, heading);
-    std::getline(lines, first);
-    std::getline(lines, second);
-    EXPECT_EQ(heading,
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code,interface,in_subnet,ip_conflict\r");
-    // Where each device answered comes last; before it, the machine columns.
-    const std::string origin = ",lo,true,false\r";
-    for (std::string* line : {&first, &second}) {
-        ASSERT_GE(line->size(), origin.size());
-        EXPECT_EQ(line->substr(line->size() - origin.size()), origin) << *line;
-        line->resize(line->size() - origin.size());
-    }
-    EXPECT_EQ(first.substr(0, first.rfind(',')),
-              "1.,02:00:00:00:00:02,127.0.0.4,cam2,255.0.0.0,127.0.0.1,beta V1.0,,127.0.0.4,");
-    EXPECT_EQ(second.substr(0, second.rfind(',')),
-              "2.,02:00:00:00:00:01,127.0.0.30,cam1,255.0.0.0,127.0.0.1,V2.0,01.01.1970 00:01:00,"
-              "127.0.0.30,1970-01-01T00:01:00Z");
+    EXPECT_EQ(run.out,
+              "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+              "interface,in_subnet,ip_conflict\r\n"
+              "02:00:00:00:00:02,127.0.0.4,false,cam2,255.0.0.0,127.0.0.1,beta V1.0,,OK,0,lo,true,"
+              "false\r\n"
+              "02:00:00:00:00:01,127.0.0.30,false,cam1,255.0.0.0,127.0.0.1,V2.0,"
+              "1970-01-01T00:01:00Z,OK,0,lo,true,false\r\n"
+              "02:00:00:00:00:03,127.0.0.200,false,cam3,255.0.0.0,127.0.0.1,V1.5,"
+              "2023-11-14T22:13:20Z,OK,0,lo,true,false\r\n");
 }
 
 TEST_F(ScanOutputTest, FilterAndSortChooseTheRows) {
@@ -159,9 +156,12 @@ TEST_F(ScanOutputTest, OutputFileReplacesTheOldOneWhole) {
                             std::filesystem::directory_iterator()),
               1);
 
+    // A file that cannot be written fails at once, before any request goes out.
+    const size_t asked = sim.Requests().size();
     run = Scan({"--output", (folder / "missing" / "list.txt").string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
+    EXPECT_EQ(sim.Requests().size(), asked);
     std::filesystem::remove_all(folder);
 }
 

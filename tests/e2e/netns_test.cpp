@@ -100,16 +100,16 @@ TEST_F(NetnsTest, ScanFindsTheDevicesAndConfigureMovesOne) {
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
     const std::string origin = "," + m_vethTool + ",true,false\r\n";
     EXPECT_EQ(scan.out,
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
-              "1.,02:00:00:00:00:01,198.18.0.10,dev1,255.255.255.0,198.18.0.1,E2E 1,01.01.1970 "
-              "00:01:00,198.18.0.10,1970-01-01T00:01:00Z,0" +
+              "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+              "interface,in_subnet,ip_conflict\r\n"
+              "02:00:00:00:00:01,198.18.0.10,false,dev1,255.255.255.0,198.18.0.1,E2E 1,"
+              "1970-01-01T00:01:00Z,OK,0" +
                   origin +
-                  "2.,02:00:00:00:00:02,198.18.0.11,dev2,255.255.255.0,198.18.0.1,E2E 2,01.01.1970 "
-                  "00:01:00,198.18.0.11,1970-01-01T00:01:00Z,0" +
+                  "02:00:00:00:00:02,198.18.0.11,false,dev2,255.255.255.0,198.18.0.1,E2E 2,"
+                  "1970-01-01T00:01:00Z,OK,0" +
                   origin +
-                  "3.,02:00:00:00:00:03,198.18.0.12,dev3,255.255.255.0,198.18.0.1,E2E 3,01.01.1970 "
-                  "00:01:00,198.18.0.12,1970-01-01T00:01:00Z,0" +
+                  "02:00:00:00:00:03,198.18.0.12,false,dev3,255.255.255.0,198.18.0.1,E2E 3,"
+                  "1970-01-01T00:01:00Z,OK,0" +
                   origin);
 
     const ProcessResult configure = Cli({"configure", "02:00:00:00:00:02", "--ip", "198.18.0.50",

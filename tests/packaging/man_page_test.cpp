@@ -36,6 +36,8 @@ std::vector<HelpCase> Cases() {
          "kandrel-cli.1.in",
          "kandrel-cli"},
         {"CliConfigUpload", KANDREL_CLI_PATH, {"config-upload"}, "kandrel-cli.1.in", "kandrel-cli"},
+        {"CliBackup", KANDREL_CLI_PATH, {"backup"}, "kandrel-cli.1.in", "kandrel-cli"},
+        {"CliWatch", KANDREL_CLI_PATH, {"watch"}, "kandrel-cli.1.in", "kandrel-cli"},
         {"Devsim", KANDREL_DEVSIM_PATH, {}, "kandrel-devsim.1.in", "kandrel-devsim"},
     };
 #ifdef KANDREL_GUI_PATH

@@ -50,8 +50,10 @@ protected:
         platform::g_endpoints.devicePort = sim.Port();
     }
 
-    int Run(uint32_t ip, std::vector<uint8_t> image, const std::string& path = "") {
+    int Run(uint32_t ip, std::vector<uint8_t> image, const std::string& path = "",
+            std::shared_ptr<CProgressSink> progress = nullptr) {
         TransferJob job;
+        job.m_pProgress = std::move(progress);
         job.m_device = MakeDevice(ip, kMac, "V2.2");
         job.m_pSink = sink;
         job.m_strPath = path;
@@ -78,6 +80,39 @@ TEST_F(ImageJobTest, SendsTheBytesWithoutTouchingThePath) {
     EXPECT_EQ(sink->Statuses(), (std::vector<int32_t>{2, 8, 9}));
     EXPECT_NE(sim.WaitForEvent("tcp-firmware ", std::chrono::seconds(10)), "");
     EXPECT_EQ(ReadBytes(dir.File("firmware-127.0.5.1.bin")), image);
+}
+
+// Every byte report of a job, for the gaps between them.
+class ByteCounts : public CProgressSink {
+public:
+    void OnBytes(int64_t done, int64_t) override {
+        std::lock_guard lock(m_mutex);
+        m_done.push_back(done);
+    }
+    void OnWaiting() override {}
+    std::vector<int64_t> Done() const {
+        std::lock_guard lock(m_mutex);
+        return m_done;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<int64_t> m_done;
+};
+
+TEST_F(ImageJobTest, ALargeImageIsReportedAtLeastEvery256KiB) {
+    StartDevice("127.0.5.4", R"({"store_dir":")" + dir.Path().generic_string() + "\"}");
+    const auto image = PatternBytes(24 << 20, 5);  // its 200th part would be 123 KiB
+    auto counts = std::make_shared<ByteCounts>();
+    ASSERT_EQ(Run(0x7F000504, image, "", counts), 1);
+    const std::vector<int64_t> done = counts->Done();
+    ASSERT_GE(done.size(), 2u);
+    EXPECT_EQ(done.front(), 0);
+    EXPECT_EQ(done.back(), static_cast<int64_t>(image.size()));
+    // One send call once took megabytes; now no gap between two reports is over 256 KiB.
+    for (size_t i = 1; i < done.size(); ++i) {
+        EXPECT_LE(done[i] - done[i - 1], 256 * 1024) << "after " << done[i - 1];
+    }
 }
 
 TEST_F(ImageJobTest, RefusalNotesEveryStatusUpToTheLast) {

@@ -1,5 +1,6 @@
 // The job's progress reports: the first and the last byte count of a transfer always reach the
-// sink, in between at most one per 1/200 of the total; waits and the end pass straight through.
+// sink, in between at most one per 1/200 of the total and at least one per 256 KiB; waits and the
+// end pass straight through.
 #include "transfer/progress_report.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"0/1000", "1000/1000", "0/50", "3/50"}},
         // Counts beyond the total or below 0 are held to it.
         ReportCase{"clamped", {{-5, 100}, {150, 100}}, {"0/100", "100/100"}},
-        ReportCase{"empty", {{0, 0}}, {"0/0"}}),
+        ReportCase{"empty", {{0, 0}}, {"0/0"}},
+        // 100 MiB: a 200th would be 512 KiB, but a report comes at least every 256 KiB.
+        ReportCase{"largeTotalEvery256KiB",
+                   {{0, 104857600},
+                    {262143, 104857600},
+                    {262144, 104857600},
+                    {524287, 104857600},
+                    {524288, 104857600}},
+                   {"0/104857600", "262144/104857600", "524288/104857600"}}),
     [](const ::testing::TestParamInfo<ReportCase>& row) { return std::string(row.param.name); });
 
 TEST(ProgressReport, WaitAndEndPassThroughAndRestartTheCount) {

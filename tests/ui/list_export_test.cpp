@@ -169,8 +169,8 @@ TEST_F(ListExportTest, EmptyListGivesTheHeadingsOnly) {
     m_answer = Path("empty.csv");
     m_window.OnCommand(CMD_EXPORT_LIST);
     EXPECT_EQ(ReadFile(*m_answer),
-              "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-              "time_iso,status_code,interface,in_subnet,ip_conflict\r\n");
+              "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+              "interface,in_subnet,ip_conflict\r\n");
 }
 
 TEST_F(ListExportTest, CancelledDialogWritesNothing) {

@@ -229,9 +229,9 @@ TEST_F(ListFilterTest, ExportTakesTheShownRows) {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(
         text,
-        "No.,Mac Address,Ip Address,Dhcp Name,NetMask,Gateway,Version,Date/Time,ip_value,"
-        "time_iso,status_code,interface,in_subnet,ip_conflict\r\n"
-        "1.,02:00:00:04:00:03,10.0.0.3,Lobby-2,255.255.255.0,10.0.0.254,V1,,10.0.0.3,,0,,true,"
+        "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
+        "interface,in_subnet,ip_conflict\r\n"
+        "02:00:00:04:00:03,10.0.0.3,false,Lobby-2,255.255.255.0,10.0.0.254,V1,,OK,0,,true,"
         "false\r\n");
 }
 
