@@ -120,7 +120,7 @@ TEST_F(NetnsTest, ScanFindsTheDevicesAndConfigureMovesOne) {
 
     scan = Cli({"scan", "--format", "csv"});
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
-    EXPECT_NE(scan.out.find("3.,02:00:00:00:00:02,198.18.0.50,dev2"), std::string::npos)
+    EXPECT_NE(scan.out.find("\n02:00:00:00:00:02,198.18.0.50,false,dev2,"), std::string::npos)
         << scan.out;
     EXPECT_EQ(scan.out.find("198.18.0.11"), std::string::npos) << scan.out;
 }
@@ -133,7 +133,7 @@ TEST_F(NetnsTest, WrongPasswordExitsOne) {
     EXPECT_NE(configure.err.find("Wrong Password"), std::string::npos) << configure.err;
     EXPECT_TRUE(m_devsim.WaitForLine("configure refused mac=02:00:00:00:00:01", 5s).has_value());
     const ProcessResult scan = Cli({"scan", "--format", "csv"});
-    EXPECT_NE(scan.out.find("1.,02:00:00:00:00:01,198.18.0.10"), std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("\n02:00:00:00:00:01,198.18.0.10,"), std::string::npos) << scan.out;
 }
 
 // Three devices renumbered in one run, each request and check by the limited broadcast.
@@ -160,10 +160,15 @@ TEST_F(NetnsTest, AssignGivesThreeDevicesConsecutiveAddresses) {
             << m_devsim.Output();
     }
     const ProcessResult scan = Cli({"scan", "--format", "csv"});
+    // Rows come in address order, each a record of its own.
+    std::size_t previous = 0;
     for (const char* row :
-         {"1.,02:00:00:00:00:03,198.18.0.60,", "2.,02:00:00:00:00:01,198.18.0.61,",
-          "3.,02:00:00:00:00:02,198.18.0.62,"}) {
-        EXPECT_NE(scan.out.find(row), std::string::npos) << row << "\n" << scan.out;
+         {"\n02:00:00:00:00:03,198.18.0.60,", "\n02:00:00:00:00:01,198.18.0.61,",
+          "\n02:00:00:00:00:02,198.18.0.62,"}) {
+        const std::size_t at = scan.out.find(row);
+        EXPECT_NE(at, std::string::npos) << row << "\n" << scan.out;
+        EXPECT_GT(at, previous) << row << "\n" << scan.out;
+        previous = at;
     }
 }
 
