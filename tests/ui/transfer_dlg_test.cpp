@@ -146,7 +146,10 @@ class TransferLongLogTest : public TransferDlgTest,
 TEST_P(TransferLongLogTest, ListFollowsTheNewestLineAndEndsWithTheOutcome) {
     SimDevice simDevice = SimLoopbackDevice(1, "127.0.0.2");
     simDevice.transfer.statuses = {MakeStatusReply(2)};
-    for (int i = 0; i < 30; ++i) simDevice.transfer.statuses.push_back(MakeStatusReply(8));
+    // Two waiting statuses in turn: identical lines in a row would be folded into one count.
+    for (int i = 0; i < 30; ++i) {
+        simDevice.transfer.statuses.push_back(MakeStatusReply(i % 2 == 0 ? 8 : 2));
+    }
     simDevice.transfer.statuses.push_back(MakeStatusReply(GetParam().finalStatus));
     CommandsSimulator sim({simDevice});
     ASSERT_TRUE(sim.Started());
