@@ -162,9 +162,8 @@ TEST_F(NetnsTest, AssignGivesThreeDevicesConsecutiveAddresses) {
     const ProcessResult scan = Cli({"scan", "--format", "csv"});
     // Rows come in address order, each a record of its own.
     std::size_t previous = 0;
-    for (const char* row :
-         {"\n02:00:00:00:00:03,198.18.0.60,", "\n02:00:00:00:00:01,198.18.0.61,",
-          "\n02:00:00:00:00:02,198.18.0.62,"}) {
+    for (const char* row : {"\n02:00:00:00:00:03,198.18.0.60,", "\n02:00:00:00:00:01,198.18.0.61,",
+                            "\n02:00:00:00:00:02,198.18.0.62,"}) {
         const std::size_t at = scan.out.find(row);
         EXPECT_NE(at, std::string::npos) << row << "\n" << scan.out;
         EXPECT_GT(at, previous) << row << "\n" << scan.out;
