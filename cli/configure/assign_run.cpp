@@ -13,12 +13,6 @@
 #include "cli/scan/scan_runner.h"
 #include "discovery/model/address_text.h"
 
-namespace {
-
-constexpr int kStatusWrongPassword = 101;
-
-}  // namespace
-
 CAssignRun::CAssignRun(const CAssignPlan& plan, const CDeviceTable& before) : m_before(before) {
     for (const CAssignPlan::Entry& entry : plan.Entries()) {
         Device device;
@@ -68,7 +62,7 @@ void CAssignRun::Run(const std::string& password, const std::string& prefix, std
             continue;
         }
         Observe(scanned);  // the devices before this one
-        device.result = replies.AnyStatus(entry.macText, kStatusWrongPassword)
+        device.result = replies.AnyStatus(entry.macText, CDeviceInfo::kWrongPasswordStatus)
                             ? Result::WrongPassword
                             : Result::Checking;
     }

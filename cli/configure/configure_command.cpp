@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kStatusWrongPassword = 101;
 const char kPrefix[] = "kandrel-cli configure: ";
 
 const char kUsage[] =
@@ -209,7 +208,7 @@ int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, 
 
 int ConfigureExitStatus(const CReplyLog& replies, const std::string& macText, std::ostream& err) {
     // "Wrong Password" has been written already, when the row was added.
-    if (replies.AnyStatus(macText, kStatusWrongPassword)) return 1;
+    if (replies.AnyStatus(macText, CDeviceInfo::kWrongPasswordStatus)) return 1;
     if (replies.From(macText).empty()) {
         err << kPrefix << "no reply from " << macText << "\n";
         return 1;
