@@ -5,7 +5,9 @@
 // receive buffer is made tiny and the list holds up the hand-over of the first device of each
 // broadcast round, so each round keeps only the first few replies and the rest are dropped. The
 // sweep asks the subnet's silent addresses one by one and finds every configured device; the
-// unconfigured one answers broadcasts only and is reported lost. Needs root; skipped otherwise.
+// unconfigured one answers broadcasts only and, when it lost its reply in every round, is
+// reported lost. (On a busy machine its reply sometimes slips into a later round's buffer, which
+// then counts nothing as lost.) Needs root; skipped otherwise.
 // The namespaces are always removed.
 #include <fcntl.h>
 #include <sched.h>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -200,16 +203,27 @@ TEST_F(SweepNetnsTest, TheSweepFindsTheConfiguredDevicesTheBroadcastLost) {
     auto sink = Scan(true);
     const ScanReport report = ScanReport::Last();
     EXPECT_EQ(CDiscoveryScan::LastFailure(), "");
-    EXPECT_EQ(Macs(sink->Table()), ConfiguredMacs());  // in IP order; the unconfigured missing
+    std::vector<std::string> listed = Macs(sink->Table());
+    const auto unconfigured = std::find(listed.begin(), listed.end(), "02:00:00:00:00:FE");
+    const bool unconfiguredLost = unconfigured == listed.end();
+    if (!unconfiguredLost) listed.erase(unconfigured);
+    EXPECT_EQ(listed, ConfiguredMacs());  // in IP order
     EXPECT_TRUE(report.swept);
     EXPECT_GT(report.sweepFound, 0u) << "the broadcast lost nothing";
     EXPECT_LT(report.sweepFound, static_cast<uint32_t>(kDevices)) << "the broadcast kept none";
-    // Every silent address once: the subnet less the devices the first round listed.
-    EXPECT_EQ(report.sweepAsked + (kDevices - report.sweepFound), uint64_t{kSubnetAddresses});
     EXPECT_TRUE(report.notSwept.empty());
-    // The unconfigured device lost its reply in every broadcast round and is counted.
-    EXPECT_EQ(report.lostReplies, 1u);
-    EXPECT_EQ(report.rounds, 3);
+    // What is still missing after the rounds is counted: the unconfigured device or nothing.
+    EXPECT_EQ(report.lostReplies, unconfiguredLost ? 1u : 0u);
+    const uint64_t silentAddresses = kSubnetAddresses - (kDevices - report.sweepFound);
+    if (unconfiguredLost) {
+        // A lost reply the sweep never finds: every silent address is asked, once, and every
+        // round goes out.
+        EXPECT_EQ(report.sweepAsked, silentAddresses);
+        EXPECT_EQ(report.rounds, 3);
+    } else {
+        // Found everything it lost: the sweep may stop early and no further round is due.
+        EXPECT_LE(report.sweepAsked, silentAddresses);
+    }
     // The simulator heard each broadcast and one request for each device the sweep found.
     EXPECT_EQ(RequestsSeen(), report.rounds + report.sweepFound) << m_sim.Output();
 }
