@@ -77,7 +77,4 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
 // POSIX calls set errno), e.g. "Connection refused".
 std::string LastSocketErrorText();
 
-// Parses a dotted IPv4 address ("192.168.1.20") into host order; false for anything else.
-bool ParseIPv4(const char* text, uint32_t* address);
-
 }  // namespace platform

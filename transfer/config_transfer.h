@@ -15,7 +15,7 @@ class CTransferLog;
 class CConfigTransfer {
 public:
     explicit CConfigTransfer(CTransferLog* log);
-    virtual ~CConfigTransfer();
+    ~CConfigTransfer();
 
     // On 1, `data` holds exactly `length` configuration bytes; on 0 it is left empty. Memory
     // grows with the bytes received; a payload slower than CPayloadReceiver's floor ends it.

@@ -12,7 +12,7 @@ public:
     static constexpr int64_t kSteps = 200;
 
     explicit CProgressReport(std::shared_ptr<CProgressSink> sink = nullptr);
-    virtual ~CProgressReport();
+    ~CProgressReport();
 
     bool HasSink() const { return m_pSink != nullptr; }
     void Bytes(int64_t done, int64_t total);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool ParseDevice(const std::string& line, CAssignPlan* plan, std::string* error)
         return false;
     }
     uint8_t mac[6] = {};
-    if (!CCliOptions::ParseMac(fields[0], mac)) {
+    if (!ParseMacText(fields[0], mac)) {
         *error = "'" + fields[0] + "' is not a MAC address";
         return false;
     }

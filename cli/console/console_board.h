@@ -20,7 +20,7 @@ public:
     // `progress` null: no block, WriteLine alone. `now` replaces the clock (tests).
     CConsoleBoard(std::ostream& out, std::ostream* progress,
                   std::function<Clock::time_point()> now = Clock::now);
-    virtual ~CConsoleBoard();
+    ~CConsoleBoard();
 
     bool ShowsProgress() const { return m_pProgress != nullptr; }
     // Writes `line` and a line end to standard output and flushes it.

@@ -15,6 +15,7 @@ struct FirmwareFleetRequest {
     std::optional<std::string> version;  // --all-version TEXT
     std::string path;
     int jobs = 4;
+    bool force = false;                // --force: also devices of a kind that takes no firmware
     std::ostream* progress = nullptr;  // where progress lines go; null: none
 };
 
@@ -24,5 +25,10 @@ public:
 
     // 0 when every device reported status 9; 1 when one did not, did not answer, the file could
     // not be read or the scan failed; 2 when a device choice is ambiguous (nothing is sent).
+    // A device whose kind takes no transfers refuses the whole run, unless forced (nothing is
+    // sent, status 2).
     static int Run(const FirmwareFleetRequest& request, std::ostream& out, std::ostream& err);
+    // Why a device of another kind gets no firmware without --force, after its MAC text.
+    static constexpr const char* kWrongKind =
+        " is not of the kind that takes firmware: the window would not offer the upload";
 };

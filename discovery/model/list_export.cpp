@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 
 namespace {
 
@@ -44,6 +44,9 @@ const char* const kMachineHeadings[] = {"ip_value", "time_iso", "status_code"};
 
 // Where each device answered, last: its interface, inside that subnet, address shared.
 const char* const kOriginHeadings[] = {"interface", "in_subnet", "ip_conflict"};
+
+// The key of a shown column, from the list's column descriptors.
+std::string Key(int column) { return CDeviceTable::Describe(column).key; }
 
 std::vector<std::string> MachineCells(const CDeviceInfo& device) {
     return {DottedAddress(device.GetIp()), IsoTime(device).value_or(""),
@@ -115,19 +118,20 @@ void CListExport::WriteJson(const CDeviceTable& table, const std::vector<int>& r
         const DeviceOrigin& origin = table.Origin(row);
         objects.push_back({
             {"address", DottedAddress(device->GetIp())},
-            {"dhcp_name", table.CellText(row, CDeviceTable::kColumnDhcpName)},
-            {"gateway", table.CellText(row, CDeviceTable::kColumnGateway)},
-            {"ip", table.CellText(row, CDeviceTable::kColumnIp)},
+            {Key(CDeviceTable::kColumnDhcpName),
+             table.CellText(row, CDeviceTable::kColumnDhcpName)},
+            {Key(CDeviceTable::kColumnGateway), table.CellText(row, CDeviceTable::kColumnGateway)},
+            {Key(CDeviceTable::kColumnIp), table.CellText(row, CDeviceTable::kColumnIp)},
             {"ip_value", DottedAddress(device->GetIp())},
-            {"mac", table.CellText(row, CDeviceTable::kColumnMac)},
-            {"netmask", table.CellText(row, CDeviceTable::kColumnNetmask)},
-            {"no", place + 1},
+            {Key(CDeviceTable::kColumnMac), table.CellText(row, CDeviceTable::kColumnMac)},
+            {Key(CDeviceTable::kColumnNetmask), table.CellText(row, CDeviceTable::kColumnNetmask)},
+            {Key(CDeviceTable::kColumnNumber), place + 1},
             {"status", CDeviceInfo::StatusWord(device->GetStatus())},
             {"status_code", device->GetStatus()},
-            {"time", table.CellText(row, CDeviceTable::kColumnTime)},
+            {Key(CDeviceTable::kColumnTime), table.CellText(row, CDeviceTable::kColumnTime)},
             {"time_iso",
              isoTime ? nlohmann::ordered_json(*isoTime) : nlohmann::ordered_json(nullptr)},
-            {"version", table.CellText(row, CDeviceTable::kColumnVersion)},
+            {Key(CDeviceTable::kColumnVersion), table.CellText(row, CDeviceTable::kColumnVersion)},
             {"interface", origin.interfaceName},
             {"in_subnet", origin.inSubnet},
             {"ip_conflict", table.HasIpConflict(row)},

@@ -1,7 +1,7 @@
 #pragma once
 // What the last scan can tell beyond its list: the interfaces its request left by, how many
 // rounds it sent, and how many replies it lost to a full receive buffer. The scan thread writes
-// it before its closing EnableRescan; the front ends read it after that.
+// it before its closing ScanEnded; the front ends read it after that.
 #include <cstdint>
 #include <string>
 #include <vector>

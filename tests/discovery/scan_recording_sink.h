@@ -17,6 +17,7 @@
 #include "devsim/sim_udp_responder.h"
 #include "discovery/model/device_list_sink.h"
 #include "discovery/model/device_table.h"
+#include "platform/address_text.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
 
@@ -39,18 +40,23 @@ public:
         }
         return true;
     }
-    bool EnableRescan(int enable) override {
+    bool ScanStarted() override {
         std::lock_guard lock(m_mutex);
-        m_calls.push_back(enable ? "enable1" : "enable0");
-        if (enable) m_ended.notify_all();
+        m_calls.push_back("started");
+        return m_alive;
+    }
+    bool ScanEnded() override {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back("ended");
+        m_ended.notify_all();
         return m_alive;
     }
 
-    // Waits (bounded) for the scan's closing EnableRescan(1).
+    // Waits (bounded) for the scan's closing ScanEnded.
     bool WaitUntilEnded(std::chrono::seconds timeout = std::chrono::seconds(30)) {
         std::unique_lock lock(m_mutex);
         return m_ended.wait_for(lock, timeout,
-                                [this] { return !m_calls.empty() && m_calls.back() == "enable1"; });
+                                [this] { return !m_calls.empty() && m_calls.back() == "ended"; });
     }
     // Waits (bounded) until the scan has made `call` at least once.
     bool WaitForCall(const std::string& call,

@@ -18,6 +18,7 @@
 
 #include "devsim/device_simulator.h"
 #include "devsim/sim_device_set.h"
+#include "platform/address_text.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
 
