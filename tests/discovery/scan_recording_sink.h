@@ -20,6 +20,7 @@
 #include "platform/address_text.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
+#include "tests/support/loopback_device.h"
 
 class ScanRecordingSink : public CDeviceListSink {
 public:
@@ -106,21 +107,6 @@ private:
     bool m_alive = true;
     std::function<void()> m_onAdd;
 };
-
-// A simulated device on loopback; `n` picks its MAC 02:00:00:00:00:n.
-inline SimDevice LoopbackDevice(int n, const char* ip) {
-    SimDevice device;
-    const uint8_t mac[6] = {0x02, 0, 0, 0, 0, static_cast<uint8_t>(n)};
-    std::copy(mac, mac + 6, device.mac);
-    sim::ParseAddress(ip, &device.ip);
-    device.netmask = 0xFF000000u;
-    device.gateway = 0x7F000001u;
-    device.version = "V" + std::to_string(n) + ".0";
-    device.dhcpName = "cam" + std::to_string(n);
-    device.time = "60";
-    device.password = "secret";
-    return device;
-}
 
 // Runs a simulator on an ephemeral loopback port and points the process's endpoints at it.
 class LoopbackSimulator {
