@@ -34,6 +34,7 @@ int Dispatch(const CCommand& command, const std::vector<std::string>& args) {
     CommandIo io{std::cout, std::cerr};
     // An input that cannot be read fails the password's read instead of giving "".
     if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
+    platform::CStandardInput::Unbuffer();  // a password stays in one wiped buffer
     io.in = &std::cin;
     io.inIsTerminal = platform::CStandardInput::IsTerminal();
     io.progress = ProgressStream();

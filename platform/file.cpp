@@ -58,6 +58,11 @@ uint64_t CFile::GetLength() const {
     return static_cast<uint64_t>(info.st_size);
 }
 
+bool CFile::IsPipe() const {
+    struct stat info {};
+    return m_fd >= 0 && fstat(m_fd, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 uint32_t CFile::Read(void* buffer, uint32_t count) {
     if (m_fd < 0) Raise("read", EBADF);
     ssize_t got = 0;

@@ -23,6 +23,8 @@ public:
 
     void Open(const std::string& path, unsigned flags);
     uint64_t GetLength() const;
+    // True for a pipe or FIFO: it has no length, and its bytes come once, until its end.
+    bool IsPipe() const;
     // Reads up to `count` bytes; returns how many were read (0 at the end of the file).
     uint32_t Read(void* buffer, uint32_t count);
     // Writes all `count` bytes.

@@ -72,6 +72,11 @@ void CFile::Open(const std::string& path, unsigned flags) {
     m_fd = fd;
 }
 
+bool CFile::IsPipe() const {
+    struct _stat64 info {};
+    return m_fd >= 0 && _fstat64(m_fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFIFO;
+}
+
 uint64_t CFile::GetLength() const {
     struct _stat64 info {};
     if (m_fd < 0) Raise("length", EBADF);

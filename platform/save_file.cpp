@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/extended_attributes.h"
 #include "platform/file_exception.h"
+#include "platform/save_target.h"
+#include "platform/secret_memory.h"
 #include "platform/temp_file_registry.h"
 #include "platform/write_all.h"
 
@@ -26,18 +29,6 @@ int RetryOnInterrupt(Call call) {
         result = call();
     } while (result < 0 && errno == EINTR);
     return result;
-}
-
-// "dir/name" split into the folder to open and the name inside it.
-void SplitPath(const std::string& path, std::string* folder, std::string* name) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        *folder = ".";
-        *name = path;
-    } else {
-        *folder = slash == 0 ? "/" : path.substr(0, slash);
-        *name = path.substr(slash + 1);
-    }
 }
 
 // A short name that no other save of this or another process is likely to pick.
@@ -68,32 +59,42 @@ void CSaveFile::Raise(const char* what, int error) {
 void CSaveFile::Open(const std::string& path) {
     Abort();
     m_path = path;
-    std::string folder;
-    SplitPath(path, &folder, &m_name);
-    OpenTarget();
-    struct stat opened {};
-    if (fstat(m_fd, &opened) != 0) Raise("open", errno);
-    if (S_ISDIR(opened.st_mode)) Raise("open", EISDIR);
-    m_dirFd = RetryOnInterrupt(
-        [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    struct stat named {};
-    const bool plainFile = m_dirFd >= 0 && S_ISREG(opened.st_mode) &&
-                           fstatat(m_dirFd, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                           S_ISREG(named.st_mode) && SameFile(opened, named);
-    if (plainFile && CreateTemporary()) return;
-    // Written through the target itself, as a plain open with truncation would.
-    if (S_ISREG(opened.st_mode) && ftruncate(m_fd, 0) != 0) Raise("open", errno);
+    CSaveTarget target;
+    target.Resolve(path);
+    m_name = target.Name();
+    const CSaveTarget::Kind kind = target.GetKind();
+    const struct stat info = target.Info();
+    target.Release(&m_dirFd, &m_fd);
+    if (kind == CSaveTarget::Kind::Missing) {
+        OpenTarget();
+        m_createdSlot = CTempFileRegistry::Add(m_dirFd, m_name.c_str());
+        (void)CreateTemporary();  // without one, the data go into the new file itself
+        return;
+    }
+    if (kind == CSaveTarget::Kind::StandardStream || !S_ISREG(info.st_mode)) return;
+    // A regular file is replaced only when the new one can be all that the old one was.
+    m_bInPlace = true;
+    if (info.st_nlink != 1 || !CreateTemporary()) return;
+    if (CopyOwnerAndAttributes()) {
+        m_bInPlace = false;
+        return;
+    }
+    unlinkat(m_dirFd, m_tempName.c_str(), 0);
+    CTempFileRegistry::Drop(m_tempSlot);
+    m_tempSlot = -1;
+    m_tempName.clear();
+    ::close(m_tempFd);
+    m_tempFd = -1;
 }
 
 void CSaveFile::OpenTarget() {
-    m_fd = RetryOnInterrupt([&] { return ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC); });
-    if (m_fd < 0 && errno == ENOENT) {
-        m_fd = RetryOnInterrupt([&] {
-            return ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        });
-        m_bCreated = m_fd >= 0;
-    }
+    // The name was free a moment ago; whatever takes it meanwhile is not written through.
+    m_fd = RetryOnInterrupt([&] {
+        return ::openat(m_dirFd, m_name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    });
     if (m_fd < 0) Raise("open", errno);
+    m_bCreated = true;
 }
 
 // false when the folder takes no new file; raises for any other failure.
@@ -108,7 +109,6 @@ bool CSaveFile::CreateTemporary() {
             m_tempFd = fd;
             m_tempName = name;
             m_tempSlot = CTempFileRegistry::Add(m_dirFd, name.c_str());
-            if (m_bCreated) m_createdSlot = CTempFileRegistry::Add(m_dirFd, m_name.c_str());
             return true;
         }
         if (errno == EEXIST) continue;
@@ -120,33 +120,58 @@ bool CSaveFile::CreateTemporary() {
 
 void CSaveFile::Write(const void* data, uint64_t count) {
     const int fd = m_tempFd >= 0 ? m_tempFd : m_fd;
+    if (fd < 0) Raise("write", EBADF);
+    if (m_bInPlace) {
+        m_pending.append(static_cast<const char*>(data), count);
+        return;
+    }
     if (const int error = WriteAll(fd, data, count)) Raise("write", error);
 }
 
 void CSaveFile::Flush() {
     const int fd = m_tempFd >= 0 ? m_tempFd : m_fd;
     if (fd < 0) Raise("flush", EBADF);
+    if (m_bInPlace) return;  // nothing has been written yet
     // Pipes and terminals cannot be flushed to a disk; that is no failure.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) Raise("flush", errno);
+}
+
+bool CSaveFile::CopyOwnerAndAttributes() noexcept {
+    struct stat old {};
+    struct stat made {};
+    if (fstat(m_fd, &old) != 0 || fstat(m_tempFd, &made) != 0) return false;
+    if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
+        fchown(m_tempFd, old.st_uid, old.st_gid) != 0) {
+        return false;
+    }
+    return CExtendedAttributes::Copy(m_fd, m_tempFd);
 }
 
 void CSaveFile::CopyOwnerAndMode() noexcept {
     struct stat old {};
     if (fstat(m_fd, &old) != 0) return;
-    // Owner and group only where the system permits it; the group alone when the owner cannot.
-    if (fchown(m_tempFd, old.st_uid, old.st_gid) != 0) {
-        (void)fchown(m_tempFd, static_cast<uid_t>(-1), old.st_gid);
-    }
+    // The mode last: a change of owner clears the set-ID bits.
     (void)fchmod(m_tempFd, old.st_mode & 07777);
 }
 
+void CSaveFile::WritePending() {
+    m_bInPlace = false;
+    if (ftruncate(m_fd, 0) != 0) Raise("write", errno);
+    std::string pending;
+    pending.swap(m_pending);
+    Write(pending.data(), pending.size());
+    Flush();
+}
+
 void CSaveFile::Close() {
+    if (m_bInPlace) WritePending();
     if (m_tempFd >= 0) {
         CopyOwnerAndMode();
         const int fd = m_tempFd;
         m_tempFd = -1;
         if (::close(fd) != 0 && errno != EINTR) Raise("close", errno);
         if (renameat(m_dirFd, m_tempName.c_str(), m_dirFd, m_name.c_str()) != 0) {
+            // A rename that fails leaves the new file: it goes as an unfinished save does.
             Raise("rename", errno);
         }
         m_tempName.clear();
@@ -178,6 +203,8 @@ void CSaveFile::Abort() noexcept {
         }
     }
     m_bCreated = false;
+    m_bInPlace = false;
+    CSecretMemory::Wipe(m_pending);
     CloseAll();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// A file written whole by a save. Open opens the target for writing without truncating it, so
-// the system's own rules decide whether it may be written at all (read-only file, folder, missing
-// folder, protected symlink). A regular file that is not a symlink is then replaced in one step:
-// the data go to a new private file beside it, which takes the old file's mode (and owner where
-// permitted) and is renamed over it once complete, so a failed save leaves the old file as it
-// was. Anything else (a symlink, a device, a FIFO), and a file in a folder where no new file can
-// be made, is truncated and written through the descriptor already opened.
+// A file written whole by a save. Open finds the target through CSaveTarget (links followed by
+// hand, the shared-folder rule, no blocking on a FIFO) and then picks how to write it:
+// - a new name, or a regular file with one link whose owner, group, extended attributes and ACL
+//   the new file can take: the data go to a new private file beside it that is renamed over it
+//   once complete, so a failed save leaves the old file as it was;
+// - any other regular file (hard-linked, or whose owner, group or attributes cannot be carried
+//   over): the data are kept until Close and only then written over the file in place, so that
+//   it stays what it is;
+// - the process's own standard output or error, a FIFO or a device: written through at once.
 // Open, Write, Flush and Close raise CFileException naming the target path; Abort and the
 // destructor drop an unfinished save, removing any file that it created.
 #include <cstdint>
@@ -33,7 +35,10 @@ private:
     [[noreturn]] void Raise(const char* what, int error);
     void OpenTarget();
     bool CreateTemporary();
+    // Gives the new file the target's owner, group and attributes; false when one cannot be.
+    bool CopyOwnerAndAttributes() noexcept;
     void CopyOwnerAndMode() noexcept;
+    void WritePending();
     void CloseAll() noexcept;
 
     std::string m_path;
@@ -45,6 +50,8 @@ private:
     int m_tempSlot = -1;
     int m_createdSlot = -1;
     bool m_bCreated = false;  // the target did not exist before Open
+    bool m_bInPlace = false;  // the data wait in m_pending until Close writes them over m_fd
+    std::string m_pending;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/standard_input.h"
 
+#include <cstdio>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -34,5 +36,7 @@ bool CStandardInput::IsReadable() {
 
 bool CStandardInput::IsTerminal() { return isatty(STDIN_FILENO) == 1; }
 #endif
+
+void CStandardInput::Unbuffer() { std::setvbuf(stdin, nullptr, _IONBF, 0); }
 
 }  // namespace platform

@@ -58,8 +58,11 @@ void CTempFileRegistry::RemoveOnSignals() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Ctrl-C, kill, a closed terminal and Ctrl-\ all end a save the same way.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+    // A file size limit (ulimit -f) makes the write fail with EFBIG, an ordinary write error
+    // that the save reports and cleans up after, instead of ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // Files that exist only while a save runs (the new file beside the target). A program that wants
-// them gone when SIGINT or SIGTERM ends it calls RemoveOnSignals once; the handler removes every
-// registered file and then lets the signal end the process as it would have.
+// them gone when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it calls RemoveOnSignals once; the
+// handler removes every registered file and then lets the signal end the process as it would
+// have. SIGXFSZ is ignored from then on, so that a file size limit fails the write instead.
 namespace platform {
 
 class CTempFileRegistry {
@@ -13,7 +14,7 @@ public:
     static void Drop(int slot) noexcept;
     // Removes every registered file now; safe inside a signal handler.
     static void RemoveAll() noexcept;
-    // Installs the SIGINT and SIGTERM handler described above.
+    // Installs the handler described above (SIGINT, SIGTERM and SIGBREAK on Windows).
     static void RemoveOnSignals();
 };
 

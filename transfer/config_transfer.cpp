@@ -5,8 +5,8 @@
 #include <string>
 #endif
 
+#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "platform/byte_order.h"
@@ -28,6 +28,11 @@ void NotePayloadEnd(CTransferLog* log, const CPayloadReceiver& receiver, uint32_
             break;
         case CPayloadReceiver::End::TimedOut:
             log->NoteFailure("time-out after " + std::to_string(receiver.WaitSeconds()) + " s");
+            break;
+        case CPayloadReceiver::End::TooLong:
+            log->NoteFailure("the payload stopped after " + received + " of " +
+                             std::to_string(declared) + " bytes (the whole download may take " +
+                             std::to_string(CPayloadReceiver::WholeTimeMax().count()) + " s)");
             break;
         case CPayloadReceiver::End::TooSlow:
             log->NoteFailure("the payload stopped after " + received + " of " +
@@ -105,9 +110,16 @@ int CConfigTransfer::Download(platform::SOCKET s, CSockSession& session, ConfigB
         return 0;
     }
     // A count the signed 32-bit receive cannot carry is as unusable as one memory cannot hold.
-    if (declared > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+    if (declared > static_cast<uint32_t>(INT32_MAX)) {
         m_pLog->AddLine("Memmory Error!");
         m_pLog->NoteFailure("out of memory");
+        return 0;
+    }
+    if (declared > kDeclaredLengthMax) {
+        m_pLog->AddLine("Error: Configuration too large (" + std::to_string(declared) +
+                        " bytes, at most " + std::to_string(kDeclaredLengthMax) + ")!");
+        m_pLog->NoteFailure("the device declares a configuration of " + std::to_string(declared) +
+                            " bytes, more than " + std::to_string(kDeclaredLengthMax));
         return 0;
     }
     const auto n = static_cast<int32_t>(declared);

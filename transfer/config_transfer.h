@@ -14,11 +14,16 @@ class CTransferLog;
 
 class CConfigTransfer {
 public:
+    // The longest configuration a device may declare: real ones hold kilobytes, so 256 MiB is
+    // far above them, while a declared 2 GiB is refused before anything is received.
+    static constexpr uint32_t kDeclaredLengthMax = 256u << 20;
+
     explicit CConfigTransfer(CTransferLog* log);
     ~CConfigTransfer();
 
     // On 1, `data` holds exactly `length` configuration bytes; on 0 it is left empty. Memory
-    // grows with the bytes received; a payload slower than CPayloadReceiver's floor ends it.
+    // grows with the bytes received; a payload slower than CPayloadReceiver's floor, or longer
+    // than its whole-download bound, ends it, and so does a declared length above the bound.
     int Download(platform::SOCKET s, CSockSession& session, ConfigBytes* data, int32_t* length);
     int Upload(platform::SOCKET s, CSockSession& session, const uint8_t* data, int32_t length);
 

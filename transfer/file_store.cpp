@@ -1,7 +1,9 @@
 #include "transfer/file_store.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/file_exception.h"
@@ -46,6 +48,7 @@ int CFileStore::LoadFile(const std::string& path, std::unique_ptr<uint8_t[]>* bu
 
 int CFileStore::ReadAll(platform::CFile& file, std::unique_ptr<uint8_t[]>* buffer,
                         int32_t* length) {
+    if (file.IsPipe()) return ReadPipe(file, buffer, length);
     const uint64_t size = file.GetLength();  // a failure here goes to LoadFile's handler
     // The header's length and the send count are signed 32-bit: a larger file would go out
     // with a wrapped length.
@@ -93,6 +96,40 @@ int CFileStore::SaveFile(const std::string& path, const uint8_t* data, int32_t l
     } catch (const platform::CFileException& e) {
         LogFileError(e.GetErrorMessage());
         file.Abort();
+        return 0;
+    }
+}
+
+int CFileStore::ReadPipe(platform::CFile& file, std::unique_ptr<uint8_t[]>* buffer,
+                         int32_t* length) {
+    constexpr uint32_t kPiece = 1 << 16;
+    const auto most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    try {
+        std::vector<uint8_t> bytes;
+        for (;;) {
+            const size_t at = bytes.size();
+            bytes.resize(at + kPiece);
+            const uint32_t count = file.Read(bytes.data() + at, kPiece);
+            bytes.resize(at + count);
+            if (count == 0) break;
+            if (bytes.size() > most) {
+                m_pLog->AddLine(
+                    "Error: File too large for a transfer (more than 2147483647 "
+                    "bytes)!");
+                m_pLog->NoteFailure("the file is too large for a transfer");
+                return 0;
+            }
+        }
+        std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.empty() ? 1 : bytes.size()]);
+        std::copy(bytes.begin(), bytes.end(), data.get());
+        *length = static_cast<int32_t>(bytes.size());
+        *buffer = std::move(data);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        m_pLog->NoteFailure("out of memory");
+        return 0;
+    } catch (const platform::CFileException&) {
+        m_pLog->NoteFailure("cannot read the file");
         return 0;
     }
 }

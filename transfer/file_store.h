@@ -21,6 +21,9 @@ public:
     // The reading step of LoadFile; 0 for a file that yields fewer bytes than its length or is
     // too large for one transfer.
     int ReadAll(platform::CFile& file, std::unique_ptr<uint8_t[]>* buffer, int32_t* length);
+    // The reading step for a pipe or FIFO, which has no length: every byte until its end, at
+    // most what one transfer can carry.
+    int ReadPipe(platform::CFile& file, std::unique_ptr<uint8_t[]>* buffer, int32_t* length);
     // 1 when `path` now holds exactly the data.
     int SaveFile(const std::string& path, const uint8_t* data, int32_t length);
 

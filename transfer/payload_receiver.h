@@ -2,7 +2,9 @@
 // Receives the payload of a configuration download as it arrives. Every wait is bounded by the
 // exchange's time-out, and the whole payload by a floor on its average speed: after a grace
 // period the device must have sent at least kFloorBytesPerSecond for every second since the
-// payload began, so a device that trickles a byte now and then cannot hold the job for ever.
+// payload began, so a device that trickles a byte now and then cannot hold the job for ever; and
+// the whole payload must arrive within kWholeTimeMax, so that one which keeps just above the
+// floor cannot hold it for days either.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,9 +15,11 @@ class CPayloadReceiver {
 public:
     using Clock = std::chrono::steady_clock;
     // Why the last Receive ended.
-    enum class End { Complete, TimedOut, Closed, Failed, TooSlow };
+    enum class End { Complete, TimedOut, Closed, Failed, TooSlow, TooLong };
     static constexpr int64_t kFloorBytesPerSecond = 1024;
     static constexpr std::chrono::seconds kGrace{10};
+    // Real configurations arrive in well under a second.
+    static constexpr std::chrono::seconds kWholeTimeMax{std::chrono::minutes(10)};
 
     // The clock of the speed floor starts here.
     CPayloadReceiver(platform::SOCKET s, int32_t waitSeconds);
@@ -34,10 +38,16 @@ public:
 
     // Test seam: replaces the grace period and the floor for every later receiver.
     static void SetFloorForTesting(std::chrono::milliseconds grace, int64_t bytesPerSecond);
+    // Test seam: replaces the whole-download bound for every later receiver (RestoreFloor
+    // restores it too).
+    static void SetWholeTimeForTesting(std::chrono::milliseconds bound);
+    static std::chrono::seconds WholeTimeMax();
     static void RestoreFloor();
 
 private:
     int32_t Finish(End end, int32_t result);
+    // Why a wait cut short by the bounds ended: the whole-download bound or the floor.
+    End Overdue() const;
     // How long the next wait may last: the time-out, cut to what the floor leaves.
     Clock::duration NextWait() const;
 
@@ -45,6 +55,7 @@ private:
     std::chrono::seconds m_wait;
     Clock::time_point m_start;
     std::chrono::milliseconds m_grace;
+    Clock::time_point m_endBy;  // the whole-download bound
     int64_t m_floor;
     int64_t m_received = 0;
     End m_end = End::Complete;

@@ -35,7 +35,10 @@ int RunTransferJob(const TransferJob& job) {
     switch (job.m_nMode) {
         case TRANSFER_FIRMWARE_UPLOAD:
         case TRANSFER_CONFIG_UPLOAD:
-            if (job.m_pImage) return RunUploadImage(device, *job.m_pImage, job.m_nMode, log);
+            if (job.m_pImage) {
+                for (const std::string& line : job.m_imageLines) log.AddLine(line);
+                return RunUploadImage(device, *job.m_pImage, job.m_nMode, log);
+            }
             return RunUpload(device, job.m_strPath, job.m_nMode, log);
         case TRANSFER_CONFIG_DOWNLOAD:
             return RunDownload(device, job.m_strPath, job.m_nMode, log);

@@ -22,6 +22,9 @@ struct TransferJob {
     // An upload's bytes already in memory (one file read once for many jobs): when set, an
     // upload sends these instead of reading m_strPath, and logs no file lines.
     std::shared_ptr<const std::vector<uint8_t>> m_pImage;
+    // The file lines of the read that gave m_pImage, logged where a read of the file would log
+    // them; empty for a shared image whose lines the front end shows itself.
+    std::vector<std::string> m_imageLines;
 };
 
 // The process-wide job record that a front end fills before it starts a job.

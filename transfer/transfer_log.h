@@ -1,13 +1,16 @@
 #pragma once
 // The one channel through which a transfer job reports: every line goes to the job's line sink
 // (the transfer dialog's list box or the console) in the order it was added. A sink that has
-// gone away drops the line; the job goes on.
+// gone away drops the line; the job goes on. A run of identical lines is folded
+// (CRepeatedLineFold): a few pass, then one line says how many more came, at the latest when the
+// log ends.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "transfer/line_sink.h"
 #include "transfer/progress_report.h"
+#include "transfer/repeated_line_fold.h"
 
 class CTransferLog {
 public:
@@ -28,4 +31,5 @@ public:
 private:
     std::shared_ptr<CLineSink> m_pSink;
     CProgressReport m_progress;
+    CRepeatedLineFold m_fold;
 };

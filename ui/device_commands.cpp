@@ -5,6 +5,7 @@
 #include "discovery/scan/scan_reach.h"
 #include "platform/address_text.h"
 #include "platform/endpoints.h"
+#include "platform/message_box.h"
 #include "platform/secret_scope.h"
 #include "ui/configure_dlg.h"
 #include "ui/device_list.h"
@@ -26,6 +27,11 @@ CDeviceCommands::CDeviceCommands(QWidget& parent, const CDeviceList& list,
 void CDeviceCommands::Configure() {
     const CDeviceInfo* device = m_selection.Device();
     if (device == nullptr) return;
+    if (m_list.Table().AnsweredFromSeveralAddresses(device->GetMacText())) {
+        platform::CMessageBox::Show(CDeviceTable::SeveralAddressesText(device->GetMacText()),
+                                    platform::MessageIcon::Warning);
+        return;
+    }
     // No core dump while the dialog, its settings or the scan it starts hold the password.
     const platform::CSecretScope passwordHold;
     // Owned by the main window, as the platform's dialog is by the application's main window.

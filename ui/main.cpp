@@ -10,6 +10,7 @@
 #include "options/endpoint_options.h"
 #include "options/option_set.h"
 #include "platform/endpoints.h"
+#include "platform/temp_file_registry.h"
 #include "ui/device_tool_app.h"
 #include "version/kandrel_version.h"
 
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
         case EarlyAnswer::None:
             break;
     }
+    // Ended during a save (a closed session, kill), the window removes its unfinished files first.
+    platform::CTempFileRegistry::RemoveOnSignals();
     QApplication app(argc, argv);
     if (!ApplyOptions(QCoreApplication::arguments())) return 2;
     CDeviceToolApp::InstallMessageBoxHook();

@@ -34,6 +34,7 @@ QString CScanStatusLine::Compose(int devices, bool scanning, const ScanReport& r
     if (report.lostReplies > 0) {
         parts << QStringLiteral("Lost replies: %1").arg(report.lostReplies);
     }
+    if (!report.limit.empty()) parts << QString::fromStdString(report.LimitNote());
     if (!failure.empty()) {
         parts << QString::fromStdString(failure);
     } else if (devices == 0 && report.rounds > 0) {

@@ -7,6 +7,7 @@
 #include "cli/configure/configure_check.h"
 #include "cli/configure/device_password.h"
 #include "cli/configure/request_preview.h"
+#include "cli/configure/spoof_check.h"
 #include "cli/scan/reach_options.h"
 #include "cli/scan/scan_runner.h"
 #include "platform/endpoints.h"
@@ -85,7 +86,8 @@ int RunForm(const AssignForm& form, bool force, bool dryRun, std::istream& in, b
         return 2;
     }
     CDeviceTable before;
-    if (!RunBlockingScan(nullptr, before, &error)) {
+    CReplyLog replies;
+    if (!RunBlockingScan(nullptr, before, &error, &replies)) {
         err << kPrefix << error << "\n";
         return 1;
     }
@@ -101,6 +103,9 @@ int RunForm(const AssignForm& form, bool force, bool dryRun, std::istream& in, b
             return 2;
         }
     }
+    std::vector<std::string> macs;
+    for (const CAssignPlan::Entry& entry : plan.Entries()) macs.push_back(entry.macText);
+    if (!CSpoofCheck::Allows(replies, macs, kPrefix, err)) return 2;
     return Assign(plan, before, password.Text(), force, dryRun, out, err);
 }
 
@@ -135,7 +140,8 @@ std::vector<OptionSpec> CAssignCommand::Options() const {
 std::string CAssignCommand::Footer() const {
     return "Exit status: 0 when every device took its settings, 1 when any did not (or no "
            "device was\nlisted as <UNCONFIGURED>), 2 for a usage error, an unreadable plan file "
-           "or a refused plan.";
+           "or a refused plan\n(also a device whose MAC answered from several addresses: nothing "
+           "is sent, even with\n--force).";
 }
 
 int RunAssignCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,

@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "cli/console/terminal_text.h"
 #include "platform/address_text.h"
 #include "platform/socket_api.h"
 
 namespace {
 
 const char kHeader[] = "mac,ip,netmask,gateway";
+// Bounds far above any real plan (65,536 devices take about 3 MB), so that /dev/zero or a huge
+// file cannot fill memory.
+constexpr size_t kFileMax = 16u << 20;
+constexpr size_t kLineMax = 1024;
+// How much of a bad field a message shows.
+constexpr size_t kShownMax = 40;
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::string Trimmed(const std::string& text) {
@@ -31,10 +38,16 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+// A field as a message shows it: shortened, and escaped as device texts are on a terminal.
+std::string Shown(const std::string& field) {
+    if (field.size() <= kShownMax) return CTerminalText::Safe(field);
+    return CTerminalText::Safe(field.substr(0, kShownMax)) + "...";
+}
+
 bool Address(const std::string& name, const std::string& text, uint32_t* address,
              std::string* error) {
     if (platform::ParseIPv4(text.c_str(), address)) return true;
-    *error = name + " '" + text + "' is not a dotted IPv4 address";
+    *error = name + " '" + Shown(text) + "' is not a dotted IPv4 address";
     return false;
 }
 
@@ -57,7 +70,7 @@ bool ParseDevice(const std::string& line, CAssignPlan* plan, std::string* error)
     }
     uint8_t mac[6] = {};
     if (!ParseMacText(fields[0], mac)) {
-        *error = "'" + fields[0] + "' is not a MAC address";
+        *error = "'" + Shown(fields[0]) + "' is not a MAC address";
         return false;
     }
     uint32_t ip = 0, netmask = 0, gateway = 0;
@@ -83,7 +96,11 @@ bool CAssignCsvReader::Parse(const std::string& text, CAssignPlan* plan, std::st
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (Trimmed(line).empty()) continue;
         std::string reason;
-        if (header) {
+        if (line.size() > kLineMax) {
+            reason = "longer than " + std::to_string(kLineMax) + " characters";
+        } else if (line.find('\0') != std::string::npos) {
+            reason = "a field holds a NUL character";
+        } else if (header) {
             ParseDevice(line, &read, &reason);
         } else if (!(header = IsHeader(line))) {
             reason = "the first line must be the header '" + std::string(kHeader) + "'";
@@ -104,14 +121,21 @@ bool CAssignCsvReader::Parse(const std::string& text, CAssignPlan* plan, std::st
 bool CAssignCsvReader::ReadFile(const std::string& path, CAssignPlan* plan, std::string* error) {
     std::error_code ignored;
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();  // an empty file inserts nothing, which is no failure
+    // At most one byte more than the bound is read, whatever the file is (/dev/zero, a FIFO).
+    std::string text(kFileMax + 1, '\0');
+    if (file) file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(file ? text.size()
+                     : static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     // A folder opens on some systems and then reads as nothing.
-    if (!file || file.bad() || std::filesystem::is_directory(path, ignored)) {
+    if (!file.is_open() || file.bad() || std::filesystem::is_directory(path, ignored)) {
         *error = "cannot read " + path;
         return false;
     }
-    if (!Parse(text.str(), plan, error)) {
+    if (text.size() > kFileMax) {
+        *error = path + " is larger than " + std::to_string(kFileMax) + " bytes";
+        return false;
+    }
+    if (!Parse(text, plan, error)) {
         *error = path + " " + *error;
         return false;
     }

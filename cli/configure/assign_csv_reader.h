@@ -2,7 +2,9 @@
 // Reads an assign plan from CSV: a header line "mac,ip,netmask,gateway", then one device per
 // line. Fields may be padded with blanks; the gateway may be empty (no gateway, sent as
 // 0.0.0.0); blank lines, a UTF-8 byte order mark and CR LF line ends are accepted. Any other
-// line is an error that names its line number, and no plan is returned.
+// line is an error that names its line number, and no plan is returned; so is a line longer than
+// 1024 characters or one with a NUL in it. A file is read up to 16 MiB; a larger one is refused.
+// Bad fields are echoed shortened and escaped.
 #include <string>
 
 #include "cli/configure/assign_plan.h"

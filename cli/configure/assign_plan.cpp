@@ -5,16 +5,14 @@
 
 #include "cli/cli_options.h"
 #include "cli/configure/configure_check.h"
+#include "discovery/model/settings_check.h"
 #include "platform/address_text.h"
 
 bool CAssignPlan::Add(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway) {
     Entry entry;
     std::copy(mac, mac + 6, entry.mac);
     entry.macText = MacText(mac);
-    const bool known = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& other) {
-        return other.macText == entry.macText;
-    });
-    if (known) return false;
+    if (!m_macs.insert(entry.macText).second) return false;
     entry.ip = ip;
     entry.netmask = netmask;
     entry.gateway = gateway;
@@ -56,10 +54,20 @@ bool CAssignPlan::Consecutive(const std::vector<std::string>& macs, uint32_t fir
 
 std::vector<std::string> CAssignPlan::Reasons(const CDeviceTable& listed) const {
     std::vector<std::string> reasons;
-    std::map<uint32_t, std::string> planned;  // address -> the first MAC planned for it
+    std::map<uint32_t, std::string> planned;    // address -> the first MAC planned for it
+    std::multimap<uint32_t, std::string> used;  // address -> each listed MAC there
+    for (int row = 0; row < listed.RowCount(); ++row) {
+        used.emplace(listed.Device(row)->GetIp(), listed.Device(row)->GetMacText());
+    }
     for (const Entry& entry : m_entries) {
-        for (const std::string& reason : CConfigureCheck::Reasons(listed, entry.macText, entry.ip,
-                                                                  entry.netmask, entry.gateway)) {
+        // The other listed devices at the planned address: all that the check looks for.
+        std::vector<uint32_t> others;
+        const auto [from, to] = used.equal_range(entry.ip);
+        for (auto at = from; at != to; ++at) {
+            if (at->second != entry.macText) others.push_back(at->first);
+        }
+        for (const std::string& reason :
+             CheckNetSettings(entry.ip, entry.netmask, entry.gateway, others)) {
             reasons.push_back(entry.macText + ": " + reason);
         }
         const auto [first, added] = planned.emplace(entry.ip, entry.macText);

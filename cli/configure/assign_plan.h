@@ -3,6 +3,7 @@
 // gateway, in the order the devices are configured. Made from consecutive addresses or from a
 // CSV file; checked as a whole against the list of a scan before anything is sent.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,12 @@ public:
 
     // Every reason against the plan in a scan's list, each naming its device: the settings
     // check of each entry (the addresses of the other listed devices count as taken) and every
-    // address planned for more than one device.
+    // address planned for more than one device. O(n log n) in the plan and the list together.
     std::vector<std::string> Reasons(const CDeviceTable& listed) const;
     // The MACs listed as "<UNCONFIGURED>" in `listed`, in ascending MAC order.
     static std::vector<std::string> UnconfiguredMacs(const CDeviceTable& listed);
 
 private:
     std::vector<Entry> m_entries;
+    std::set<std::string> m_macs;  // the MAC texts of the entries, for Add's check
 };

@@ -4,6 +4,7 @@
 
 #include "cli/configure/configure_check.h"
 #include "cli/configure/configure_scan.h"
+#include "cli/configure/spoof_check.h"
 #include "cli/console/column_table.h"
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
@@ -41,12 +42,18 @@ bool CAssignRun::AllFound() const {
 }
 
 void CAssignRun::Run(const std::string& password, const std::string& prefix, std::ostream& err) {
+    CReplyLog latest;  // the replies of the last scan, checked again before each request
     for (Device& device : m_devices) {
         if (device.result != Result::NotSent) continue;
         const CAssignPlan::Entry& entry = *device.entry;
+        if (!CSpoofCheck::Allows(latest, {entry.macText}, prefix, err)) {
+            device.result = Result::Spoofed;
+            continue;
+        }
         CConfigureRoute::Choose(m_before, entry.macText);  // out where the device answered
         CDeviceTable scanned;
-        CReplyLog replies;
+        CReplyLog& replies = latest;
+        replies = CReplyLog();
         std::string error;
         if (!CConfigureScan::Run(entry.mac, entry.ip, entry.netmask, entry.gateway, password,
                                  entry.macText + ": ", scanned, replies, err, &error)) {
@@ -118,6 +125,8 @@ std::string CAssignRun::ResultText(const Device& device) {
             return "answered from " + DottedAddress(device.seenIp);
         case Result::ScanFailed:
             return "not sent";
+        case Result::Spoofed:
+            return "refused: several addresses";
         case Result::NotSent:
         case Result::Checking:
             break;

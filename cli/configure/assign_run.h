@@ -3,7 +3,8 @@
 // of the plan gets its configure request in turn (one scan at a time), and each is checked by
 // the scan that follows its request: it took its settings when that scan lists its MAC at the
 // new address and its own request drew no "Wrong Password". A device the next scan misses is
-// checked by the one after it; a plain scan after the last request checks the last ones.
+// checked by the one after it; a plain scan after the last request checks the last ones. A
+// device whose MAC answered the scan before its turn from several addresses is not sent to.
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -39,7 +40,8 @@ private:
         NotFound,
         NoReply,
         Elsewhere,
-        ScanFailed
+        ScanFailed,
+        Spoofed  // its MAC answered the scan before from more than one address
     };
     struct Device {
         const CAssignPlan::Entry* entry = nullptr;

@@ -5,6 +5,7 @@
 #include "cli/configure/configure_scan.h"
 #include "cli/configure/device_password.h"
 #include "cli/configure/request_preview.h"
+#include "cli/configure/spoof_check.h"
 #include "cli/console/list_printer.h"
 #include "cli/scan/device_target.h"
 #include "cli/scan/reach_options.h"
@@ -70,8 +71,9 @@ int ResolveTarget(ConfigureRequest* request, const CDeviceTable& table, const CR
     return -1;
 }
 
-// A plain scan, then the MAC of a DEVICE given by address. Returns -1 when configure goes on,
-// else the exit status with the reason written.
+// A plain scan, then the MAC of a DEVICE given by address, and the refusal of a MAC that answered
+// from several addresses. Returns -1 when configure goes on, else the exit status with the
+// reason written.
 int ScanBefore(ConfigureRequest* request, CDeviceTable& table, std::ostream& err) {
     CReplyLog replies;
     std::string error;
@@ -79,7 +81,12 @@ int ScanBefore(ConfigureRequest* request, CDeviceTable& table, std::ostream& err
         err << kPrefix << error << "\n";
         return 1;
     }
-    return request->target.ByIp() ? ResolveTarget(request, table, replies, err) : -1;
+    if (request->target.ByIp()) {
+        if (const int status = ResolveTarget(request, table, replies, err); status >= 0) {
+            return status;
+        }
+    }
+    return CSpoofCheck::Allows(replies, {MacText(request->mac)}, kPrefix, err) ? -1 : 2;
 }
 
 // --dry-run: the request and the checks that need no list; no configure request is sent.
@@ -168,7 +175,8 @@ std::vector<OptionSpec> CConfigureCommand::Options() const {
 std::string CConfigureCommand::Footer() const {
     return "Exit status: 0 when the device answered without \"Wrong Password\", 1 when it did "
            "not\nanswer or refused the password, 2 for a usage error, refused settings or a "
-           "DEVICE that\nnames more than one device.";
+           "DEVICE that\nnames more than one device (several MACs at its address, or its MAC at "
+           "several\naddresses: refused before anything is sent, also with --force).";
 }
 
 int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "cli/console/terminal_text.h"
+
 CConsoleBoard::CConsoleBoard(std::ostream& out, std::ostream* progress,
                              std::function<Clock::time_point()> now)
-    : m_out(out), m_pProgress(progress), m_now(std::move(now)) {}
+    : m_out(out),
+      m_pProgress(progress),
+      m_now(std::move(now)),
+      m_bEscape(CTerminalText::IsTerminal(out)) {}
 
 CConsoleBoard::~CConsoleBoard() = default;
 
@@ -27,7 +32,9 @@ void CConsoleBoard::Redraw(const std::string& between) {
     m_bDrawnOnce = true;
 }
 
-void CConsoleBoard::WriteLine(const std::string& line) {
+void CConsoleBoard::WriteLine(const std::string& text) {
+    // A log line can carry a device's text ("Firmware Version:").
+    const std::string line = m_bEscape ? CTerminalText::Safe(text) : text;
     std::lock_guard lock(m_mutex);
     if (m_pProgress == nullptr || m_drawn == 0) {
         m_out << line << '\n' << std::flush;

@@ -23,7 +23,8 @@ public:
     ~CConsoleBoard();
 
     bool ShowsProgress() const { return m_pProgress != nullptr; }
-    // Writes `line` and a line end to standard output and flushes it.
+    // Writes `line` and a line end to standard output and flushes it; escaped (CTerminalText)
+    // when standard output is a terminal.
     void WriteLine(const std::string& line);
     // Sets the block's line for `key` (added at the block's end when new); redrawn now when
     // `force` or the interval has passed since the last drawing.
@@ -45,4 +46,5 @@ private:
     size_t m_drawn = 0;                                        // block lines now on screen
     Clock::time_point m_lastDraw{};
     bool m_bDrawnOnce = false;
+    bool m_bEscape = false;  // the lines go to a terminal
 };

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "cli/console/terminal_text.h"
+
 CConsoleLineSink::CConsoleLineSink(std::ostream& out, std::shared_ptr<CConsoleBoard> board)
-    : m_out(out), m_pBoard(std::move(board)) {}
+    : m_out(out), m_pBoard(std::move(board)), m_bEscape(CTerminalText::IsTerminal(out)) {}
 
 CConsoleLineSink::~CConsoleLineSink() = default;
 
@@ -13,7 +15,7 @@ bool CConsoleLineSink::AddLine(const std::string& line) {
         return true;
     }
     std::lock_guard lock(m_mutex);
-    m_out << line << '\n' << std::flush;
+    m_out << (m_bEscape ? CTerminalText::Safe(line) : line) << '\n' << std::flush;
     return true;
 }
 

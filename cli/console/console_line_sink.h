@@ -1,8 +1,9 @@
 #pragma once
 // A transfer job's log on the console: each line is printed on its own line as soon as the job
 // adds it, and the last reason the job noted for a failure is kept for the command's closing
-// line on the error stream. Given a console board, the lines go out through it, so that
-// progress lines on the same terminal do not cut into them.
+// line on the error stream. On a terminal, lines are escaped (CTerminalText). Given a console
+// board, the lines go out through it, so that progress lines on the same terminal do not cut into
+// them.
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -26,4 +27,5 @@ private:
     std::ostream& m_out;
     std::shared_ptr<CConsoleBoard> m_pBoard;
     std::string m_failure;
+    bool m_bEscape = false;  // device texts in a line are escaped on a terminal
 };

@@ -1,5 +1,6 @@
 #include "cli/console/list_printer.h"
 
+#include <numeric>
 #include <vector>
 
 #include "cli/console/column_table.h"
@@ -25,11 +26,18 @@ void CListPrinter::Print(const CDeviceTable& table, Format format, std::ostream&
             PrintTable(table, out);
             break;
         case Format::Csv:
-            CListExport::Write(table, CListExport::Format::Csv, out);
+        case Format::Json: {
+            const auto exported =
+                format == Format::Csv ? CListExport::Format::Csv : CListExport::Format::Json;
+            if (!CTerminalText::IsTerminal(out)) {
+                CListExport::Write(table, exported, out);  // a file or pipe: the device's bytes
+                break;
+            }
+            std::vector<int> rows(static_cast<size_t>(table.RowCount()));
+            std::iota(rows.begin(), rows.end(), 0);
+            out << CTerminalText::SafeLines(CListExport::Text(table, rows, exported));
             break;
-        case Format::Json:
-            CListExport::Write(table, CListExport::Format::Json, out);
-            break;
+        }
     }
     out.flush();
 }
@@ -41,7 +49,7 @@ void CListPrinter::PrintTable(const CDeviceTable& table, std::ostream& out) {
     }
     CColumnTable text(headings);
     for (int row = 0; row < table.RowCount(); ++row) {
-        // Only the table goes to a terminal; CSV and JSON keep the device's bytes.
+        // The table is for a person: always escaped. CSV and JSON are, only on a terminal.
         std::vector<std::string> cells;
         for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
             cells.push_back(CTerminalText::Safe(table.CellText(row, column)));

@@ -1,6 +1,10 @@
 #include "cli/console/terminal_text.h"
 
 #include <cstdio>
+#include <iostream>
+
+#include "platform/standard_error.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -38,10 +42,34 @@ size_t PrintableSequence(const std::string& text, size_t at) {
         return 0;  // an overlong form or no character at all
     }
     if (code <= 0x9F) return 0;  // C1 controls, such as the one-byte CSI
-    return length;
+    // Marks, embeddings, overrides and isolates of bidirectional text (U+202E and the like).
+    const bool bidi = code == 0x061C || code == 0x200E || code == 0x200F ||
+                      (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+    return bidi ? 0 : length;
 }
 
 }  // namespace
+
+std::string CTerminalText::SafeLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        size_t content = end;
+        if (end < text.size() && content > at && text[content - 1] == '\r') --content;
+        out += Safe(text.substr(at, content - at));
+        out.append(text, content, end - content + (end < text.size() ? 1 : 0));
+        at = end + 1;
+    }
+    return out;
+}
+
+bool CTerminalText::IsTerminal(const std::ostream& out) {
+    if (&out == &std::cout) return platform::CStandardOutput::IsTerminal();
+    if (&out == &std::cerr) return platform::CStandardError::IsTerminal();
+    return false;
+}
 
 std::string CTerminalText::Safe(const std::string& text) {
     std::string out;

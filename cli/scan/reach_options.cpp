@@ -16,6 +16,7 @@ bool CReachOptions::Apply(const CCliOptions& options, bool withRanges, std::stri
                 return false;
             }
         }
+        if (!reach.FitsListeningBound(error)) return false;
     }
     CScanReach::SetCurrent(reach);
     return true;

@@ -29,6 +29,12 @@ std::vector<OptionSpec> CScanCommand::Options() const {
     };
 }
 
+std::string CScanCommand::Footer() const {
+    return "Exit status: 0 when the list is whole, 1 when the scan could not run or one of its "
+           "bounds\n(262144 replies, 5 minutes of listening) cut the list, which is then printed "
+           "as far as it\ncame, 2 for a usage error.";
+}
+
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     return CScanCommand().Execute(args, CommandIo{out, err});
 }
@@ -62,13 +68,16 @@ int CScanCommand::Run(const CCliOptions& options, const CommandIo& io) const {
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
-    CScanNotes::Print("kandrel-cli scan: ", ScanReport::Last(), table, err);
+    const ScanReport report = ScanReport::Last();
+    CScanNotes::Print("kandrel-cli scan: ", report, table, err);
+    // A list that a bound cut short is printed, but the run did not do its whole job.
+    const int listed = report.limit.empty() ? 0 : 1;
     if (const auto filter = options.Value("--filter")) CListView::Filter(table, *filter);
     if (sort) CListView::Sort(table, sortColumn);
     const auto output = options.Value("--output");
     if (!output) {
         CListPrinter::Print(table, format, out);
-        return 0;
+        return listed;
     }
     std::ostringstream text;
     CListPrinter::Print(table, format, text);
@@ -76,5 +85,5 @@ int CScanCommand::Run(const CCliOptions& options, const CommandIo& io) const {
         err << "kandrel-cli scan: " << error << "\n";
         return 1;
     }
-    return 0;
+    return listed;
 }

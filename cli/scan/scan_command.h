@@ -15,6 +15,7 @@ public:
     }
     std::string Description() const override;
     std::vector<OptionSpec> Options() const override;
+    std::string Footer() const override;
     int Run(const CCliOptions& options, const CommandIo& io) const override;
 };
 

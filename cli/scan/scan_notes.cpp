@@ -7,5 +7,6 @@ void CScanNotes::Print(const std::string& prefix, const ScanReport& report,
             << (report.rounds > 1 ? " after " + std::to_string(report.rounds) + " rounds" : "")
             << "; see README for raising net.core.rmem_max\n";
     }
+    if (!report.limit.empty()) err << prefix << report.LimitNote() << "\n";
     if (table.RowCount() == 0) err << prefix << ScanReport::NothingFoundHint() << "\n";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What a scan command says on standard error beyond its list: replies lost to a full receive
-// buffer, and a hint when no device answered.
+// buffer, a bound of the scan that cut the list, and a hint when no device answered.
 #include <ostream>
 #include <string>
 

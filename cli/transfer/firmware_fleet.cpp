@@ -9,44 +9,21 @@
 #include "cli/scan/scan_runner.h"
 #include "cli/transfer/fleet_report.h"
 #include "cli/transfer/fleet_selection.h"
-#include "transfer/file_store.h"
+#include "cli/transfer/image_reader.h"
 #include "transfer/transfer_job.h"
 #include "transfer/transfer_job_runner.h"
 #include "transfer/transfer_log.h"
 
 namespace {
 
-// Keeps the file's log lines until the file is known to be good, and the reason if it is not.
-class HeldLines : public CLineSink {
-public:
-    bool AddLine(const std::string& line) override {
-        lines.push_back(line);
-        return true;
-    }
-    void NoteFailure(const std::string& reason) override { failure = reason; }
-
-    std::vector<std::string> lines;
-    std::string failure;
-};
-
 // Reads the image once for every job. false with the reason.
 bool ReadImage(const std::string& path, std::vector<std::string>* lines,
                std::shared_ptr<const std::vector<uint8_t>>* image, std::string* error) {
-    auto held = std::make_shared<HeldLines>();
-    CTransferLog log(held);
-    CFileStore store(&log);
-    std::unique_ptr<uint8_t[]> buffer;
-    int32_t length = 0;
-    if (store.LoadFile(path, &buffer, &length) != 1) {
-        *error = held->failure.empty() ? "cannot read the file" : held->failure;
-        return false;
-    }
-    if (length == 0) {
+    if (!CImageReader::Read(path, lines, image, error)) return false;
+    if ((*image)->empty()) {
         *error = "the firmware file is empty";
         return false;
     }
-    *image = std::make_shared<const std::vector<uint8_t>>(buffer.get(), buffer.get() + length);
-    *lines = held->lines;
     return true;
 }
 

@@ -12,9 +12,8 @@
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
 #include "cli/transfer/firmware_fleet.h"
+#include "cli/transfer/image_reader.h"
 #include "discovery/model/device_table.h"
-#include "platform/file.h"
-#include "platform/file_exception.h"
 #include "transfer/transfer_job.h"
 
 namespace {
@@ -56,9 +55,9 @@ int ReadRequest(const std::string& command, const CCliOptions& options, std::ost
     return -1;
 }
 
-// The local side is checked before any scan: the file to send must be readable, the folder
-// of a download must exist. false with the reason.
-bool CheckLocalFile(const TransferRequest& request, std::string* error) {
+// The local side is checked before any scan: the file to send is read whole into `job`, the
+// folder of a download must exist. false with the reason.
+bool CheckLocalFile(const TransferRequest& request, TransferJob* job, std::string* error) {
     if (request.mode == TRANSFER_CONFIG_DOWNLOAD) {
         std::filesystem::path folder = std::filesystem::path(request.path).parent_path();
         if (folder.empty()) folder = ".";
@@ -68,15 +67,8 @@ bool CheckLocalFile(const TransferRequest& request, std::string* error) {
                  "' does not exist";
         return false;
     }
-    try {
-        platform::CFile file;
-        file.Open(request.path, platform::CFile::modeRead);
-        file.Close();
-        return true;
-    } catch (const platform::CFileException& e) {
-        *error = "cannot open the file" + e.GetErrorMessage();
-        return false;
-    }
+    // Read once here: a FIFO would give nothing to a second open.
+    return CImageReader::Read(request.path, &job->m_imageLines, &job->m_pImage, error);
 }
 
 // Scans and copies the named device's record into `job`. Returns -1 when the job can run,
@@ -172,11 +164,11 @@ int CTransferCommand::RunTransfer(const std::string& command, const CCliOptions&
         return status;
     }
     std::string error;
-    if (!CheckLocalFile(request, &error)) {
+    TransferJob job;
+    if (!CheckLocalFile(request, &job, &error)) {
         err << request.prefix << error << "\n";
         return 1;
     }
-    TransferJob job;
     if (const int status = FindDevice(request, err, &job); status >= 0) return status;
     if (request.mode == TRANSFER_FIRMWARE_UPLOAD && !job.m_device->TakesTransfers() &&
         !options.Flag("--force")) {

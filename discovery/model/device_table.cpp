@@ -43,6 +43,8 @@ void CDeviceTable::Clear() {
     m_byMac.clear();
     m_rows.clear();
     m_warnedMacs.clear();
+    m_firstIpOfMac.clear();
+    m_severalAddresses.clear();
     m_addressUse.Clear();
     m_bIpOrdered = true;
 }
@@ -107,6 +109,11 @@ int CDeviceTable::PlaceDevice(std::unique_ptr<CDeviceInfo> device) {
     const int at = PlacementRow(*device);
     Row row;
     row.ip = device->GetIp();
+    // The first address of each MAC since Clear: another one marks the MAC as spoofable.
+    if (const auto [first, added] = m_firstIpOfMac.emplace(macText, row.ip);
+        !added && first->second != row.ip) {
+        m_severalAddresses.insert(macText);
+    }
     m_addressUse.Add(row.ip);
     row.device = std::move(device);
     m_byMac[std::move(macText)] = m_rows.insert(static_cast<size_t>(at), std::move(row));
@@ -279,4 +286,14 @@ bool CDeviceTable::ComputeIpOrdered() const {
         previous = r.ip;
     });
     return ordered;
+}
+
+bool CDeviceTable::AnsweredFromSeveralAddresses(const std::string& macText) const {
+    return m_severalAddresses.count(macText) != 0;
+}
+
+std::string CDeviceTable::SeveralAddressesText(const std::string& macText) {
+    return macText +
+           " answered from more than one address; another device may be imitating it, "
+           "so no settings (and no password) are sent to it.";
 }

@@ -114,6 +114,11 @@ public:
     const DeviceOrigin& Origin(int row) const;
     // True when another listed device uses the row's IP address.
     bool HasIpConflict(int row) const;
+    // True when replies with this MAC text came from more than one address since Clear: a
+    // device and its imitator, so no configure request (with its password) may go to the MAC.
+    bool AnsweredFromSeveralAddresses(const std::string& macText) const;
+    // What a front end says when it refuses to configure such a MAC.
+    static std::string SeveralAddressesText(const std::string& macText);
 
 private:
     bool ComputeIpOrdered() const;
@@ -125,6 +130,8 @@ private:
     // MAC text -> its row (one row per MAC text).
     std::unordered_map<std::string, CRankedList<Row>::Handle> m_byMac;
     std::unordered_set<std::string> m_warnedMacs;  // MAC texts whose box was shown since Clear
+    std::unordered_map<std::string, uint32_t> m_firstIpOfMac;  // since Clear
+    std::unordered_set<std::string> m_severalAddresses;        // MAC texts seen at two or more
     CAddressUse m_addressUse;
     int m_bAscending = 1;
     int m_nSortColumn = kColumnIp;

@@ -8,19 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "discovery/model/csv_cell.h"
 #include "platform/address_text.h"
 
 namespace {
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 // The device's time as ISO 8601 UTC, none when the device sent no time (the list shows nothing).
 std::optional<std::string> IsoTime(const CDeviceInfo& device) {
@@ -82,9 +73,9 @@ void CListExport::WriteCsv(const CDeviceTable& table, const std::vector<int>& ro
     auto printRecord = [&](auto cellOf, const std::vector<std::string>& more) {
         for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
             if (column > 0) out << ',';
-            out << CsvField(cellOf(column));
+            out << CCsvCell::Text(cellOf(column));
         }
-        for (const std::string& cell : more) out << ',' << CsvField(cell);
+        for (const std::string& cell : more) out << ',' << CCsvCell::Text(cell);
         out << "\r\n";
     };
     std::vector<std::string> headings(std::begin(kMachineHeadings), std::end(kMachineHeadings));

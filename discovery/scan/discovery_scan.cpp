@@ -154,11 +154,14 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         [&rounds](const platform::ReceivedDatagram& datagram, const CDeviceInfo& device) {
             return rounds.Note(datagram, device);
         });
+    collector.SetSenderCheck([&rounds](uint32_t sender) { return rounds.WasAsked(sender); });
     while (Round(collector, request, rounds) && rounds.EndRound()) {
     }
     UnregisterReader();
     reader.Stop();
-    ScanReport::SetLast(rounds.Report());
+    ScanReport report = rounds.Report();
+    report.limit = CDiscoveryScan::LastLimit();
+    ScanReport::SetLast(report);
 }
 
 }  // namespace

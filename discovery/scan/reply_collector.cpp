@@ -16,6 +16,7 @@ bool CReplyCollector::Collect(const CReplyReader::Block& block, Batch* batch) {
         if (datagram.length == platform::kSocketError) continue;  // also an over-long one
         const auto length = static_cast<size_t>(datagram.length);
         if (!IsReply(block.Datagram(i), length)) continue;
+        if (m_accepts && !m_accepts(datagram.from.address)) continue;
         if (m_handedOver + batch->records.size() >= recordsMax) return false;
         batch->records.push_back(
             std::make_unique<CDeviceInfo>(datagram.from.address, block.Datagram(i), length));

@@ -32,6 +32,9 @@ public:
     using OriginHook =
         std::function<DeviceOrigin(const platform::ReceivedDatagram&, const CDeviceInfo&)>;
     void SetOriginHook(OriginHook hook) { m_originOf = std::move(hook); }
+    // Replies from a sender this hook refuses are not listed; none: every reply is.
+    using SenderCheck = std::function<bool(uint32_t sender)>;
+    void SetSenderCheck(SenderCheck check) { m_accepts = std::move(check); }
 
     // Listens until the scan ends; a stopped reader ends it as a quiet second would.
     End Run();
@@ -58,5 +61,6 @@ private:
     CDeviceListSink& m_list;
     std::chrono::milliseconds m_quietTime;
     OriginHook m_originOf;
+    SenderCheck m_accepts;
     size_t m_handedOver = 0;
 };

@@ -104,6 +104,23 @@ void CRequestSender::NoteAnswered(uint32_t address) {
     if (IsRangeSearch()) m_answered.insert(address);
 }
 
+bool CRequestSender::IsBroadcast(uint32_t address) const {
+    if (address == kLimitedBroadcast) return true;
+    return std::any_of(m_all.begin(), m_all.end(), [address](const platform::NetInterface& item) {
+        const bool subnet = item.netmask != 0 && item.netmask != 0xFFFFFFFFu &&
+                            address == (item.address | ~item.netmask);
+        return subnet || (item.broadcast != 0 && address == item.broadcast);
+    });
+}
+
+bool CRequestSender::WasAsked(uint32_t address) const {
+    if (!IsRangeSearch()) return true;
+    if (IsBroadcast(address)) return false;
+    return std::any_of(m_reach.ranges.begin(), m_reach.ranges.end(), [address](const auto& range) {
+        return address >= range.First() && address <= range.Last();
+    });
+}
+
 bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const IdleHook& idle,
                                 const AbortCheck& aborted) {
     using Clock = std::chrono::steady_clock;
@@ -116,7 +133,7 @@ bool CRequestSender::SendRanges(const uint8_t* request, size_t length, const Idl
     uint64_t startIndex = 0;  // requests sent before `start`
     for (const CAddressRange& range : m_reach.ranges) {
         for (uint64_t i = 0; i < range.Count(); ++i) {
-            if (m_answered.count(range.At(i)) != 0) continue;
+            if (m_answered.count(range.At(i)) != 0 || IsBroadcast(range.At(i))) continue;
             const auto due =
                 start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                             interval * static_cast<double>(sent - startIndex)));

@@ -4,8 +4,8 @@
 // chosen, one datagram goes to that address exactly as a plain socket sends it. Otherwise the
 // limited broadcast leaves by every chosen interface (all that are up, not loopback and able to
 // broadcast when none is named), each from the scan's one socket. With address ranges, every
-// address gets the request by unicast instead, paced to the reach's rate; a later round of such a
-// search asks only the addresses that have not answered yet.
+// address gets the request by unicast instead, paced to the reach's rate (broadcast addresses
+// left out); a later round of such a search asks only the addresses that have not answered yet.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,6 +41,10 @@ public:
     bool IsRangeSearch() const { return !m_reach.ranges.empty(); }
     // Notes that a reply came from `address`: the following rounds of a range search skip it.
     void NoteAnswered(uint32_t address);
+    // Whether a reply from `address` answers this scan: always for a broadcast; for a range
+    // search only from an address it asks (a range never becomes a broadcast, so a reply from
+    // elsewhere is no answer to it).
+    bool WasAsked(uint32_t address) const;
     // The names of the interfaces the request leaves by; empty when the routes decide.
     std::vector<std::string> InterfacesUsed() const;
     const std::string& Failure() const { return m_failure; }
@@ -50,6 +54,8 @@ private:
     bool SendRanges(const uint8_t* request, size_t length, const IdleHook& idle,
                     const AbortCheck& aborted);
     unsigned RangeInterface() const;
+    // The limited broadcast, or the broadcast address of a subnet of this machine.
+    bool IsBroadcast(uint32_t address) const;
 
     platform::SOCKET m_socket;
     platform::CEndpoints m_endpoints;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "discovery/scan/scan_limits.h"
+
 namespace {
 
 struct Shared {
@@ -73,4 +75,15 @@ CScanReach CScanReach::TakeForScan(bool configure) {
         TheShared().configureInterface.clear();
     }
     return reach;
+}
+
+bool CScanReach::FitsListeningBound(std::string* error) const {
+    const auto boundMs = static_cast<uint64_t>(CScanLimits::ListeningTimeMax().count());
+    const uint64_t neededMs = AddressCount() * 1000 / static_cast<uint64_t>(rate > 0 ? rate : 1);
+    if (neededMs <= boundMs) return true;
+    *error = "asking " + std::to_string(AddressCount()) + " addresses at " + std::to_string(rate) +
+             " per second takes " + std::to_string((neededMs + 999) / 1000) +
+             " s, longer than a scan may listen (" + std::to_string(boundMs / 1000) +
+             " s); raise --rate or ask fewer addresses";
+    return false;
 }

@@ -28,6 +28,9 @@ public:
     bool AddRange(const std::string& text, std::string* error);
     // Parses a rate of 1 to kMaxRate requests per second.
     static bool ParseRate(const std::string& text, int* rate);
+    // False with a one-line reason when the ranges cannot all be asked at this rate within the
+    // scan's listening bound (CScanLimits): a search must not outlast every bound.
+    bool FitsListeningBound(std::string* error) const;
 
     // The reach in force for this process (by value; safe on any thread).
     static CScanReach Current();

@@ -30,3 +30,7 @@ const char* ScanReport::NothingFoundHint() {
     return "No device answered. Check that a network interface is up and connected to the "
            "devices, and that no firewall blocks replies to UDP port 1532.";
 }
+
+std::string ScanReport::LimitNote() const {
+    return limit.empty() ? std::string() : limit + "; the list may be incomplete";
+}

@@ -24,6 +24,8 @@ public:
               const CRequestSender::AbortCheck& aborted);
     // Notes one received reply and gives where it came from.
     DeviceOrigin Note(const platform::ReceivedDatagram& datagram, const CDeviceInfo& device);
+    // Whether a reply from `address` answers this scan (CRequestSender::WasAsked).
+    bool WasAsked(uint32_t address) const { return m_sender.WasAsked(address); }
     // Ends the round after its quiet second; true when another round should go out.
     bool EndRound();
 

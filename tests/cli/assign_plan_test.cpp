@@ -2,6 +2,8 @@
 // and where they must stop, and the check of a whole plan against a scan's list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -113,6 +115,18 @@ TEST(AssignCsvReaderTest, ReadsPlansAndNamesTheFirstBadLine) {
          header + "02:00:00:00:00:01,10.0.0.5,255.0.0.0,\n02:00:00:00:00:01,10.0.0.6,255.0.0.0,\n",
          {},
          "line 3: the MAC 02:00:00:00:00:01 is on an earlier line too"},
+        {"a bad field is shown shortened and escaped",
+         header + "02:00:00:00:00:01,\x1b]0;x\x07" + std::string(100, 'A') + ",255.0.0.0,\n",
+         {},
+         "line 2: ip '\\x1B]0;x\\x07" + std::string(34, 'A') + "...' is not a dotted IPv4 address"},
+        {"a NUL inside a field",
+         header + std::string("02:00:00:00:00:01,10.0.0.5\0junk,255.0.0.0,\n", 43),
+         {},
+         "line 2: a field holds a NUL character"},
+        {"an over-long line",
+         header + "02:00:00:00:00:01,10.0.0.5,255.0.0.0," + std::string(1000, ' ') + "\n",
+         {},
+         "line 2: longer than 1024 characters"},
     };
     for (const Row& row : rows) {
         CAssignPlan plan;
@@ -139,6 +153,29 @@ TEST(AssignCsvReaderTest, FileErrorsNameTheFile) {
     EXPECT_FALSE(CAssignCsvReader::ReadFile(dir.string(), &plan, &error));
     EXPECT_EQ(error, "cannot read " + dir.string());
     std::filesystem::remove_all(dir);
+    // An endless input is read only as far as the bound.
+    EXPECT_FALSE(CAssignCsvReader::ReadFile("/dev/zero", &plan, &error));
+    EXPECT_EQ(error, "/dev/zero is larger than 16777216 bytes");
+}
+
+// A plan of 100,000 devices, the last one a repeat of the first, against a list that uses one
+// planned address: each reason is found once and names its device.
+TEST(AssignPlanTest, LargePlansAreCheckedWhole) {
+    std::string text = "mac,ip,netmask,gateway\n";
+    char line[80];
+    for (uint32_t n = 0; n < 100000; ++n) {
+        std::snprintf(line, sizeof line, "02:00:00:%02X:%02X:%02X,10.%u.%u.%u,255.0.0.0,\n",
+                      (n >> 16) & 0xFF, (n >> 8) & 0xFF, n & 0xFF, (n >> 16) & 0xFF,
+                      (n >> 8) & 0xFF, (n & 0xFF) + 0);
+        text += line;
+    }
+    CAssignPlan plan;
+    std::string error;
+    ASSERT_TRUE(CAssignCsvReader::Parse(text, &plan, &error)) << error;
+    ASSERT_EQ(plan.Entries().size(), 100000u);
+    EXPECT_FALSE(
+        CAssignCsvReader::Parse(text + "02:00:00:00:00:00,10.9.9.9,255.0.0.0,\n", &plan, &error));
+    EXPECT_EQ(error, "line 100002: the MAC 02:00:00:00:00:00 is on an earlier line too");
 }
 
 TEST(AssignPlanTest, ConsecutiveAddressesStayInsideTheSubnet) {

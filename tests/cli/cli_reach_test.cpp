@@ -51,6 +51,8 @@ TEST_F(CliReachTest, BadRangesAndRatesAreUsageErrorsAndSendNothing) {
         {"--range", "127.0.0.0/24", "--rate", "0"},
         {"--range", "127.0.0.0/24", "--rate", "fast"},
         {"--interface", ""},
+        {"--range", "127.0.0.0/16", "--rate", "1"},    // 18 hours: past the listening bound
+        {"--range", "127.0.0.0/16", "--rate", "218"},  // 301 s
     };
     for (const auto& args : cases) {
         const CommandRun run = Scan(args);
@@ -59,6 +61,10 @@ TEST_F(CliReachTest, BadRangesAndRatesAreUsageErrorsAndSendNothing) {
         EXPECT_TRUE(run.out.empty()) << args[1];
     }
     EXPECT_TRUE(sim.Requests().empty());
+    const CommandRun slow = Scan({"--range", "127.0.0.0/16", "--rate", "1"});
+    EXPECT_EQ(slow.err,
+              "kandrel-cli scan: asking 65534 addresses at 1 per second takes 65534 s, longer than "
+              "a scan may listen (300 s); raise --rate or ask fewer addresses\n");
 }
 
 TEST_F(CliReachTest, ARangeSearchListsTheDevicesThereWithWhereTheyAnswered) {

@@ -9,6 +9,7 @@
 #include "cli/configure/configure_command.h"
 #include "cli/console/list_printer.h"
 #include "cli/scan/scan_command.h"
+#include "discovery/scan/scan_limits.h"
 #include "platform/address_text.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
@@ -137,6 +138,26 @@ TEST(ListPrinterTest, JsonShowsTheSenderAddressOfAnUnconfiguredDevice) {
     EXPECT_EQ(json[0]["address"], "127.0.0.1");
     EXPECT_EQ(json[0]["status"], "Unknown Status");
     EXPECT_EQ(json[0]["netmask"], "");
+}
+
+// A list that a bound of the scan cut short is printed, said to be cut, and the run fails.
+TEST_F(CliTest, ScanCutByTheRecordBoundSaysSoAndExitsOne) {
+    CScanLimits::SetForTesting(CScanLimits::kListeningTimeMax, 2);
+    std::vector<SimDevice> devices;
+    for (int n = 1; n <= 4; ++n) {
+        devices.push_back(LoopbackDevice(n, ("127.0.0." + std::to_string(20 + n)).c_str()));
+        devices.back().reply.delayMs = (n - 1) * 100;
+    }
+    LoopbackSimulator sim(devices);
+    const CommandRun run = Scan(With(Endpoints(), {"--format", "csv"}));
+    CScanLimits::Restore();
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("kandrel-cli scan: scan stopped after 2 replies; the list may be "
+                           "incomplete\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("02:00:00:00:00:02"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("02:00:00:00:00:03"), std::string::npos) << run.out;
 }
 
 TEST_F(CliTest, ScanPrintsTheListAsTableAndCsv) {
@@ -331,21 +352,24 @@ TEST_F(CliTest, ConfigureRefusesAnAddressOfSeveralDevices) {
 
 TEST_F(CliTest, ConfigureOfAMacAtTwoAddresses) {
     if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
-    // Both take a configure request for their MAC; only the first has this password.
+    // Both would take a configure request for their MAC; only the first has this password.
     SimDevice twin = LoopbackDevice(1, "127.0.0.4");
     twin.password = "other";
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.3"), twin});
     const std::vector<std::string> args =
         With(Endpoints(), {"02:00:00:00:00:01", "--ip", "127.0.0.91", "--netmask", "255.0.0.0",
                            "--gateway", "127.0.0.1", "--force"});
-    CommandRun run = Configure(args, "wrong\n");
-    EXPECT_EQ(run.status, 1) << run.err;
-    run = Configure(args, "secret\n");
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("  02:00:00:00:00:01 at 127.0.0.4\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("02:00:00:00:00:01 answered from more than one address"),
-              std::string::npos)
-        << run.err;
+    // Refused after the plain scan, whatever the password: neither device gets a request.
+    for (const char* password : {"wrong\n", "secret\n"}) {
+        const CommandRun run = Configure(args, password);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("  02:00:00:00:00:01 at 127.0.0.4\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("02:00:00:00:00:01 answered from more than one address"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(sim.Requests().size(), 2u);  // the two plain scans only
+    EXPECT_TRUE(sim.Devices().FindByIp(0x7F000003u).has_value());
 }
 
 }  // namespace

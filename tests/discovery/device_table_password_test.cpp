@@ -1,5 +1,6 @@
 // The "Wrong Password" box of the device table: one box for each MAC text between two Clears,
-// however often that device answers.
+// however often that device answers; and the mark of a MAC that answered from several addresses,
+// to which no password may go.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,6 +93,23 @@ TEST(DeviceTablePasswordBoxRows, RepeatedRefusalKeepsTheRowsTexts) {
     ASSERT_EQ(table.RowCount(), 1);
     EXPECT_EQ(table.CellText(0, CDeviceTable::kColumnIp), "10.0.0.2");
     EXPECT_EQ(table.CellText(0, CDeviceTable::kColumnMac), "02:00:00:00:00:01");
+}
+
+// One MAC from two addresses is remembered until Clear, though its row shows only the last.
+TEST(DeviceTablePasswordGuard, AMacFromSeveralAddressesIsMarkedUntilClear) {
+    CDeviceTable table;
+    table.AddDevice(Reply(Accepted(1), 0x0A000001));
+    table.AddDevice(Reply(Accepted(1), 0x0A000001));  // the same device again
+    table.AddDevice(Reply(Accepted(2), 0x0A000002));
+    EXPECT_FALSE(table.AnsweredFromSeveralAddresses("02:00:00:00:00:01"));
+    table.AddDevice(Reply(Accepted(1), 0x0A000009));  // an imitator elsewhere
+    table.AddDevice(Reply(Accepted(1), 0x0A000001));  // and the first again
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_TRUE(table.AnsweredFromSeveralAddresses("02:00:00:00:00:01"));
+    EXPECT_FALSE(table.AnsweredFromSeveralAddresses("02:00:00:00:00:02"));
+    table.Clear();
+    table.AddDevice(Reply(Accepted(1), 0x0A000009));
+    EXPECT_FALSE(table.AnsweredFromSeveralAddresses("02:00:00:00:00:01"));
 }
 
 }  // namespace

@@ -172,4 +172,30 @@ TEST(RangeRoundsTest, ALaterRoundAsksOnlyTheAddressesThatHaveNotAnswered) {
     platform::CloseSocket(scanner);
 }
 
+// A range never becomes a broadcast: loopback's subnet broadcast (127.255.255.255) is not
+// asked, and only the addresses of the ranges count as answers.
+TEST_F(RangeScanTest, ARangeSkipsBroadcastAddressesAndHearsOnlyWhatItAsked) {
+    LoopbackSimulator sim({LoopbackDevice(1, "127.255.255.254")});
+    auto sink = Scan(Ranges({"127.255.255.253-127.255.255.255"}));
+    EXPECT_EQ(Ips(sink->Table()), std::vector<std::string>{"127.255.255.254"});
+    EXPECT_EQ(sim.Requests().size(), 2u);  // .253 and .254, not the broadcast .255
+
+    platform::SOCKET s = platform::CreateUdpSocket();
+    ASSERT_NE(s, platform::kInvalidSocket);
+    CRequestSender sender(s, platform::g_endpoints, Ranges({"127.0.0.8/29", "10.1.2.3/32"}));
+    ASSERT_TRUE(sender.Prepare()) << sender.Failure();
+    const struct {
+        const char* address;
+        bool asked;
+    } cases[] = {{"127.0.0.9", true},        {"127.0.0.14", true},      {"127.0.0.15", false},
+                 {"127.0.0.7", false},       {"10.1.2.3", true},        {"10.1.2.4", false},
+                 {"255.255.255.255", false}, {"127.255.255.255", false}};
+    for (const auto& c : cases) {
+        uint32_t address = 0;
+        ASSERT_TRUE(platform::ParseIPv4(c.address, &address));
+        EXPECT_EQ(sender.WasAsked(address), c.asked) << c.address;
+    }
+    platform::CloseSocket(s);
+}
+
 }  // namespace

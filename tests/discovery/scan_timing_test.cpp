@@ -8,6 +8,7 @@
 
 #include "discovery/scan/discovery_scan.h"
 #include "discovery/scan/scan_limits.h"
+#include "discovery/scan/scan_report.h"
 #include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
@@ -133,6 +134,8 @@ TEST_F(ScanTimingTest, ListeningTimeIsBoundedWhenJunkNeverLetsASecondBeQuiet) {
     EXPECT_EQ(Macs(sink->Table()), (std::vector<std::string>{Mac(1)}));
     EXPECT_LT(took, 3500ms);  // not the 4.5 s the junk alone would give
     EXPECT_NE(CDiscoveryScan::LastLimit().find("listening"), std::string::npos);
+    EXPECT_EQ(ScanReport::Last().LimitNote(),
+              "scan stopped after listening for 1500 ms; the list may be incomplete");
 }
 
 TEST_F(ScanTimingTest, RecordsAreBoundedAndTheFirstOnesListed) {
@@ -146,10 +149,13 @@ TEST_F(ScanTimingTest, RecordsAreBoundedAndTheFirstOnesListed) {
     auto sink = Scan();
     EXPECT_EQ(Macs(sink->Table()), (std::vector<std::string>{Mac(1), Mac(2), Mac(3)}));
     EXPECT_NE(CDiscoveryScan::LastLimit().find("3 replies"), std::string::npos);
+    EXPECT_EQ(ScanReport::Last().LimitNote(),
+              "scan stopped after 3 replies; the list may be incomplete");
     // The next scan within the bounds says nothing of them.
     CScanLimits::Restore();
     EXPECT_EQ(Scan()->Table().RowCount(), 6);
     EXPECT_EQ(CDiscoveryScan::LastLimit(), "");
+    EXPECT_EQ(ScanReport::Last().LimitNote(), "");
 }
 
 TEST_F(ScanTimingTest, AbortFromAnotherThreadEndsTheScanPromptlyAndFreesItsPort) {

@@ -1,18 +1,22 @@
-// SIGINT and SIGTERM during a save remove the save's new file, and the signal still ends the
-// process; a file that was not registered, and the old file of the save, stay as they were.
-// The death tests fork without a new exec, so the child works in the folder the parent checks.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT during a save remove the save's new file, and the signal
+// still ends the process; a file size limit fails the write instead of ending it; a file that was
+// not registered, and the old file of the save, stay as they were. The death tests fork without a
+// new exec, so the child works in the folder the parent checks.
 #include "platform/temp_file_registry.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_exception.h"
 #include "platform/save_file.h"
 
 namespace {
@@ -25,6 +29,9 @@ protected:
         char pattern[] = "/tmp/kandrel-registry-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
+        // SIGQUIT would leave a core file beside the test.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
@@ -92,9 +99,56 @@ TEST_P(TempFileRegistryDeathTest, SignalDuringASaveToANewFileLeavesNothing) {
     EXPECT_EQ(Entries(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TempFileRegistryDeathTest, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& row) {
-                             return row.param == SIGINT ? "SIGINT" : "SIGTERM";
-                         });
+// A hard-linked file is written in place only at Close: a signal before that leaves both of its
+// names with the old content and nothing beside them.
+TEST_P(TempFileRegistryDeathTest, SignalDuringAnInPlaceSaveLeavesTheFileWhole) {
+    const int signal = GetParam();
+    const std::string target = File("device.cfg", "old");
+    fs::create_hard_link(target, m_dir / "other.cfg");
+    EXPECT_EXIT(
+        {
+            platform::CTempFileRegistry::RemoveOnSignals();
+            platform::CSaveFile file;
+            file.Open(target);
+            if (file.Replaces()) std::_Exit(3);  // a hard-linked file is never replaced
+            file.Write("new data", 8);
+            std::raise(signal);
+        },
+        ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Read((m_dir / "other.cfg").string()), "old");
+    EXPECT_EQ(Entries(), 2u);
+}
+
+// One save of 5000 bytes under a file size limit of 1000; exits 7 after the write failed.
+[[noreturn]] void SaveOverTheLimit(const std::string& target) {
+    platform::CTempFileRegistry::RemoveOnSignals();
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    platform::CSaveFile file;
+    file.Open(target);
+    const std::string data(5000, 'x');
+    try {
+        file.Write(data.data(), data.size());
+    } catch (const platform::CFileException& e) {
+        file.Abort();
+        std::fprintf(stderr, "%s\n", e.GetErrorMessage().c_str());
+        std::_Exit(7);
+    }
+    std::_Exit(0);
+}
+
+// A file size limit (ulimit -f) fails the write like a full disk: the process lives on to say
+// so, and neither the new file nor the target is left behind.
+TEST_F(TempFileRegistryDeathTest, FileSizeLimitIsAWriteError) {
+    const std::string target = (m_dir / "new.cfg").string();
+    EXPECT_EXIT(SaveOverTheLimit(target), ::testing::ExitedWithCode(7),
+                "write failed: File too large");
+    EXPECT_EQ(Entries(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TempFileRegistryDeathTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The password prompt's echo guard on a pseudo-terminal: echo is off while the guard lives and
-// on again after it, and also after SIGINT or SIGTERM ended the process at the prompt.
+// on again after it, after a signal ended the process at the prompt, and while Ctrl-Z stops it.
 #include "platform/terminal_echo_guard.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -36,7 +41,13 @@ private:
     int m_slave = -1;
 };
 
-class TerminalEchoGuardDeathTest : public ::testing::TestWithParam<int> {};
+class TerminalEchoGuardDeathTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        const rlimit noCore{0, 0};  // SIGQUIT would leave a core file
+        setrlimit(RLIMIT_CORE, &noCore);
+    }
+};
 
 TEST_P(TerminalEchoGuardDeathTest, SignalAtThePromptRestoresTheEcho) {
     Pty pty;
@@ -59,10 +70,42 @@ TEST_P(TerminalEchoGuardDeathTest, SignalAtThePromptRestoresTheEcho) {
     EXPECT_TRUE(pty.Echoes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalEchoGuardDeathTest, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& row) {
-                             return row.param == SIGINT ? "SIGINT" : "SIGTERM";
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalEchoGuardDeathTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& row) { return std::string(sigabbrev_np(row.param)); });
+
+// Ctrl-Z at the prompt: the echo is on while the process is stopped and off again once it
+// goes on.
+TEST(TerminalEchoGuardTest, StopGivesTheEchoBackAndContinueTakesItAway) {
+    Pty pty;
+    ASSERT_GE(pty.Slave(), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(pty.Slave(), STDIN_FILENO);
+        platform::CTerminalEchoGuard guard;
+        if (!guard.Active()) std::_Exit(3);
+        std::raise(SIGTSTP);  // returns once the process goes on
+        termios settings{};
+        const bool silent = tcgetattr(STDIN_FILENO, &settings) == 0 && !(settings.c_lflag & ECHO);
+        std::_Exit(silent ? 0 : 4);
+    }
+    int status = 0;
+    pid_t seen = 0;
+    for (int i = 0; i < 500 && seen == 0; ++i) {
+        seen = waitpid(child, &status, WUNTRACED | WNOHANG);
+        if (seen == 0) usleep(10000);
+    }
+    if (seen == 0) kill(child, SIGKILL);
+    ASSERT_EQ(seen, child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the process did not stop";
+    EXPECT_TRUE(pty.Echoes());
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the echo was not off again after SIGCONT";
+    EXPECT_FALSE(pty.Echoes());
+}
 
 TEST(TerminalEchoGuardTest, EchoIsBackWhenTheGuardEnds) {
     Pty pty;

@@ -216,7 +216,10 @@ TEST_F(TransferBoundsTest, StatusPhaseEndsAtItsBound) {
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines.front(), "Uploading...");
         for (size_t i = 1; i + 1 < lines.size(); ++i) {
-            if (lines[i] != c.line) ADD_FAILURE() << "line " << i << ": " << lines[i];
+            // A long run of one reply is folded into a line saying how many more came.
+            if (lines[i] != c.line && lines[i].rfind("The line above came ", 0) != 0) {
+                ADD_FAILURE() << "line " << i << ": " << lines[i];
+            }
         }
         EXPECT_EQ(lines.back(), c.last);
     }
@@ -256,8 +259,9 @@ TEST_F(TransferBoundsTest, DownloadsThatNeverCompleteEnd) {
     const Case cases[] = {
         // Every pause is within the 1 s wait, yet 1000 bytes would take 400 s.
         {"a byte every 400 ms", 1008, 1008, 1, 400, 5s},
-        // Memory for what came, not for the declared 2 GiB; the silence ends it.
-        {"2 GiB declared, 100 kB sent, then silence", 0x7FFFFFFF, 100008, 100008, 0, 5s},
+        // Memory for what came, not for the declared 256 MiB; the silence ends it.
+        {"256 MiB declared, 100 kB sent, then silence", CConfigTransfer::kDeclaredLengthMax, 100008,
+         100008, 0, 5s},
     };
     CPayloadReceiver::SetFloorForTesting(1500ms, 100);
     for (const Case& c : cases) {
@@ -305,6 +309,60 @@ TEST_F(TransferBoundsTest, APayloadAboveTheSpeedFloorArrivesWhole) {
     for (size_t i = 0; i < plain.size(); ++i) {
         ASSERT_EQ(data[i], static_cast<uint8_t>(~plain[i])) << "byte " << i;
     }
+}
+
+TEST_F(TransferBoundsTest, DeclaredLengthsAboveTheBoundAreRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        uint32_t declared;
+        std::string line;  // "" for none
+    };
+    const Case cases[] = {
+        {"one byte above the bound", CConfigTransfer::kDeclaredLengthMax + 1,
+         "Error: Configuration too large (268435457 bytes, at most 268435456)!"},
+        {"2 GiB, within what the receive can count", 0x7FFFFFFF,
+         "Error: Configuration too large (2147483647 bytes, at most 268435456)!"},
+        {"4 GiB, more than the receive can count", 0xFFFFFFFF, "Memmory Error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink = std::make_shared<transfer_test::RecordingSink>();
+        log = CTransferLog(sink);
+        // The peer would send 100 kB; none of it is waited for.
+        LoopbackPeer peer(
+            TricklingConfigPeer(c.declared, transfer_test::PatternBytes(100008, 3), 100008, 0));
+        platform::SOCKET s = Connect(peer);
+        ConfigBytes data;
+        int32_t length = 0;
+        CConfigTransfer transfer(&log);
+        const auto started = Clock::now();
+        EXPECT_EQ(transfer.Download(s, session, &data, &length), 0);
+        EXPECT_LT(Clock::now() - started, 900ms);  // before the first wait of 1 s could end
+        EXPECT_FALSE(data);
+        EXPECT_EQ(ExchangeLines(), Lines{c.line});
+        session.CloseSocket(s);
+        peer.Join();
+    }
+}
+
+// A device that keeps just above the speed floor is still cut off by the whole-download bound.
+TEST_F(TransferBoundsTest, APayloadAboveTheFloorEndsAtTheWholeDownloadBound) {
+    CPayloadReceiver::SetFloorForTesting(200ms, 100);
+    CPayloadReceiver::SetWholeTimeForTesting(1500ms);
+    // 2000 bytes a second (20 every 10 ms) for 20 s: twenty times the floor.
+    LoopbackPeer peer(TricklingConfigPeer(40008, transfer_test::PatternBytes(40008, 3), 20, 10));
+    platform::SOCKET s = Connect(peer);
+    ConfigBytes data;
+    int32_t length = 0;
+    CConfigTransfer transfer(&log);
+    const auto started = Clock::now();
+    EXPECT_EQ(transfer.Download(s, session, &data, &length), 0);
+    const auto took = Clock::now() - started;
+    EXPECT_GE(took, 1400ms);
+    EXPECT_LT(took, 5s);
+    EXPECT_FALSE(data);
+    session.CloseSocket(s);
+    peer.Join();
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ TEST(ScanStatusLineTest, SaysWhatTheLastScanDid) {
     ScanReport none;
     none.interfaces = {"eth0"};
     none.rounds = 1;
+    ScanReport cut = none;
+    cut.limit = "scan stopped after 262144 replies";
     struct Case {
         const char* name;
         int devices;
@@ -92,6 +94,9 @@ TEST(ScanStatusLineTest, SaysWhatTheLastScanDid) {
         {"no interface up", 0, false, ScanReport{}, "no network interface is up",
          "0 devices  |  no network interface is up"},
         {"before any scan", 0, false, ScanReport{}, "", "0 devices"},
+        {"cut by a bound", 262144, false, cut, "",
+         "262144 devices  |  Interfaces: eth0  |  scan stopped after 262144 replies; the list may "
+         "be incomplete"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CScanStatusLine::Compose(c.devices, c.scanning, c.report, c.failure), c.text)
