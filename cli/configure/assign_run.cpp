@@ -5,19 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/configure/configure_check.h"
-#include "cli/configure/configure_route.h"
 #include "cli/configure/configure_scan.h"
 #include "cli/configure/spoof_check.h"
 #include "cli/console/column_table.h"
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
-#include "discovery/model/address_text.h"
+#include "discovery/scan/configure_route.h"
+#include "platform/address_text.h"
 
-namespace {
-
-constexpr int kStatusWrongPassword = 101;
-
-}  // namespace
+namespace {}  // namespace
 
 CAssignRun::CAssignRun(const CAssignPlan& plan, const CDeviceTable& before) : m_before(before) {
     for (const CAssignPlan::Entry& entry : plan.Entries()) {
