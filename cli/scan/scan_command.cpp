@@ -27,6 +27,7 @@ std::vector<OptionSpec> CScanCommand::Options() const {
          "ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead (repeatable, at "
          "most 65536 addresses); reaches devices behind routers"},
         {"--rate", "N", "requests per second of a --range search (default 1000)"},
+        {"--no-progress", "", "no progress line for a --range search on a terminal"},
     };
 }
 

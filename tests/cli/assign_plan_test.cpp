@@ -220,7 +220,7 @@ TEST(AssignPlanTest, LargePlansAreCheckedWhole) {
     ASSERT_EQ(plan.Entries().size(), 100000u);
     EXPECT_FALSE(
         CAssignCsvReader::Parse(text + "02:00:00:00:00:00,10.9.9.9,255.0.0.0,\n", &plan, &error));
-    EXPECT_EQ(error, "line 100002: the MAC 02:00:00:00:00:00 is on an earlier line too");
+    EXPECT_EQ(error, "line 100002: the MAC 02:00:00:00:00:00 is on an earlier row too");
 }
 
 TEST(AssignPlanTest, ConsecutiveAddressesStayInsideTheSubnet) {
