@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         json << "[";
         for (int i = 0; i < options.devices; ++i) {
             char mac[32];
-            std::snprintf(mac, sizeof mac, "02:00:00:00:0F:%02X", i + 1);
+            std::snprintf(mac, sizeof mac, "02:00:00:04:0F:%02X", i + 1);
             json << (i ? "," : "") << R"({"mac":")" << mac << R"(","ip":")" << Address(i)
                  << R"(","version":"B1"})";
         }

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "discovery/scan/discovery_scan.h"
+#include "options/endpoint_options.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
 #include "ui/command_ids.h"
@@ -95,9 +96,10 @@ void SaveShot(CMainDlg& window, QTableView* view, const char* path) {
 int RunFleetScan(const char* port, FleetClicks clicks, const char* screenshot, int argc,
                  char** argv) {
     std::string error;
-    if (!platform::g_endpoints.ApplyOption("--broadcast", "127.255.255.255", &error) ||
-        !platform::g_endpoints.ApplyOption("--port", port, &error) ||
-        !platform::g_endpoints.ApplyOption("--local-port", "0", &error)) {
+    if (!CEndpointOptions::Apply("--broadcast", "127.255.255.255", &platform::g_endpoints,
+                                 &error) ||
+        !CEndpointOptions::Apply("--port", port, &platform::g_endpoints, &error) ||
+        !CEndpointOptions::Apply("--local-port", "0", &platform::g_endpoints, &error)) {
         std::fprintf(stderr, "bench_fleet: %s\n", error.c_str());
         return 2;
     }

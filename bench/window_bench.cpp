@@ -24,6 +24,7 @@
 #include "bench/resident_memory.h"
 #include "discovery/model/device_info.h"
 #include "discovery/scan/discovery_scan.h"
+#include "options/endpoint_options.h"
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
@@ -111,9 +112,10 @@ private:
 // the listed MAC addresses as a JSON array of {"mac": ...}, as `kandrel-cli scan --format json`.
 int RunScan(const char* port, int argc, char** argv) {
     std::string error;
-    if (!platform::g_endpoints.ApplyOption("--broadcast", "127.255.255.255", &error) ||
-        !platform::g_endpoints.ApplyOption("--port", port, &error) ||
-        !platform::g_endpoints.ApplyOption("--local-port", "0", &error)) {
+    if (!CEndpointOptions::Apply("--broadcast", "127.255.255.255", &platform::g_endpoints,
+                                 &error) ||
+        !CEndpointOptions::Apply("--port", port, &platform::g_endpoints, &error) ||
+        !CEndpointOptions::Apply("--local-port", "0", &platform::g_endpoints, &error)) {
         std::fprintf(stderr, "bench_window: %s\n", error.c_str());
         return 2;
     }

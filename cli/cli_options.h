@@ -1,36 +1,40 @@
 #pragma once
-// The options of one kandrel-cli command: the endpoint overrides every command takes, --help,
-// the command's own value options ("--name value" or "--name=value") and its flags ("--name");
-// everything else is a positional argument. Errors are one line, for a usage failure (exit status
-// 2).
+// The parsed options of one kandrel-cli command: its declared options and the endpoint options
+// every command takes (parsed by COptionSet), with the endpoints and interfaces already checked.
+// Errors are one line, for a usage failure (exit status 2).
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "options/option_set.h"
 #include "platform/endpoints.h"
 
 class CCliOptions {
 public:
-    explicit CCliOptions(std::vector<std::string> valueOptions,
-                         std::vector<std::string> flagOptions = {});
-    virtual ~CCliOptions();
+    // Options declared by long name only ("--format" takes a value, a flag does not).
+    explicit CCliOptions(const std::vector<std::string>& valueOptions,
+                         const std::vector<std::string>& flagOptions = {});
+    // A command's declared options, with the words of its help.
+    CCliOptions(const std::string& program, const std::string& positionals,
+                const std::string& description, const std::vector<OptionSpec>& options,
+                const std::string& footer);
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
     // Parse for a command's entry: -1 when the command goes on; after a usage error (written
-    // to `err` after `prefix`) 2; after --help (the usage written to `out`) 0.
+    // to `err` after `prefix`) 2; after --help (the help written to `out`) 0.
     int ParseCommand(const std::vector<std::string>& args, const std::string& prefix,
-                     const std::string& usage, std::ostream& out, std::ostream& err);
+                     std::ostream& out, std::ostream& err);
 
-    bool Help() const { return m_bHelp; }
-    const std::vector<std::string>& Positional() const { return m_positional; }
-    std::optional<std::string> Value(const std::string& name) const;
+    bool Help() const { return m_set.Help(); }
+    std::string HelpText() const { return m_set.HelpText(); }
+    const std::vector<std::string>& Positional() const { return m_set.Positional(); }
+    std::optional<std::string> Value(const std::string& name) const { return m_set.Value(name); }
     // True when the flag was given.
-    bool Flag(const std::string& name) const;
+    bool Flag(const std::string& name) const { return m_set.Flag(name); }
     // Every value given to a repeatable option, in order.
-    std::vector<std::string> Values(const std::string& name) const;
+    std::vector<std::string> Values(const std::string& name) const { return m_set.Values(name); }
     // The dotted IPv4 address given to `name` (host order). false with a one-line reason when
     // it is not an address, or when it is missing and `required`; a missing optional one
     // leaves `address` as it was.
@@ -41,17 +45,8 @@ public:
     // The process's endpoints with this command's overrides applied.
     const platform::CEndpoints& Endpoints() const { return m_endpoints; }
 
-    // A MAC text of six hexadecimal pairs joined by ':' or '-', either case.
-    static bool ParseMac(const std::string& text, uint8_t* mac);
-
 private:
-    std::vector<std::string> m_valueOptions;
-    std::vector<std::string> m_flagOptions;
-    std::vector<std::string> m_flags;
-    std::map<std::string, std::string> m_values;
-    std::map<std::string, std::vector<std::string>> m_allValues;
+    COptionSet m_set;
     std::vector<std::string> m_interfaces;
-    std::vector<std::string> m_positional;
     platform::CEndpoints m_endpoints;
-    bool m_bHelp = false;
 };

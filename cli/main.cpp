@@ -5,13 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/configure/assign_command.h"
-#include "cli/configure/configure_command.h"
-#include "cli/scan/scan_command.h"
-#include "cli/scan/watch_command.h"
-#include "cli/transfer/backup_command.h"
-#include "cli/transfer/firmware_upload_command.h"
-#include "cli/transfer/transfer_command.h"
+#include "cli/command.h"
+#include "cli/command_list.h"
 #include "platform/socket_layer.h"
 #include "platform/standard_error.h"
 #include "platform/standard_input.h"
@@ -20,20 +15,6 @@
 #include "version/kandrel_version.h"
 
 namespace {
-
-const char kUsage[] =
-    "usage: kandrel-cli COMMAND [options]\n"
-    "commands:\n"
-    "  scan             list the devices that answer a discovery request\n"
-    "  configure DEVICE give one device a new IP address, netmask and gateway\n"
-    "  assign           give many devices consecutive addresses, or those of a CSV file\n"
-    "  firmware-upload  send a firmware image to one device or to many at once\n"
-    "  config-download  save a device's configuration to a file\n"
-    "  config-upload    send a configuration file to a device\n"
-    "  backup FOLDER    save the configuration of every device, or of the named ones, to FOLDER\n"
-    "  watch            scan again and again and print each change (Ctrl-C ends it)\n"
-    "every command takes --broadcast ADDRESS, --port N, --local-port N and --help\n"
-    "kandrel-cli --version prints the program's name and version\n";
 
 // A list or log that did not reach standard output (a full disk, a closed pipe) is a failure.
 int CheckOutput(int status) {
@@ -49,27 +30,15 @@ std::ostream* ProgressStream() {
     return platform::CStandardError::EnableCursorControl() ? &std::cerr : nullptr;
 }
 
-int Dispatch(const std::string& command, const std::vector<std::string>& args) {
-    if (command == "scan") return RunScanCommand(args, std::cout, std::cerr, ProgressStream());
-    if (command == "configure" || command == "assign") {
-        // An input that cannot be read fails the password's read instead of giving "".
-        if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
-        platform::CStandardInput::Unbuffer();  // the password stays in one wiped buffer
-        const bool terminal = platform::CStandardInput::IsTerminal();
-        return command == "assign"
-                   ? RunAssignCommand(args, std::cin, terminal, std::cout, std::cerr)
-                   : RunConfigureCommand(args, std::cin, terminal, std::cout, std::cerr);
-    }
-    if (command == "firmware-upload") {
-        return RunFirmwareUploadCommand(args, std::cout, std::cerr, ProgressStream());
-    }
-    if (command == "backup") return RunBackupCommand(args, std::cout, std::cerr, ProgressStream());
-    if (command == "watch") return RunWatchCommand(args, std::cout, std::cerr);
-    if (command == "config-download" || command == "config-upload") {
-        return RunTransferCommand(command, args, std::cout, std::cerr, ProgressStream());
-    }
-    std::cerr << "kandrel-cli: unknown command '" << command << "' (see kandrel-cli --help)\n";
-    return 2;
+int Dispatch(const CCommand& command, const std::vector<std::string>& args) {
+    CommandIo io{std::cout, std::cerr};
+    // An input that cannot be read fails the password's read instead of giving "".
+    if (!platform::CStandardInput::IsReadable()) std::cin.setstate(std::ios::badbit);
+    platform::CStandardInput::Unbuffer();  // a password stays in one wiped buffer
+    io.in = &std::cin;
+    io.inIsTerminal = platform::CStandardInput::IsTerminal();
+    io.progress = ProgressStream();
+    return command.Execute(args, io);
 }
 
 }  // namespace
@@ -81,12 +50,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (all.front() == "--help" || all.front() == "-h" || all.front() == "help") {
-        std::cout << kUsage;
+        std::cout << CCommandList::Usage();
         return CheckOutput(0);
     }
-    if (all.front() == "--version") {
+    if (all.front() == "--version" || all.front() == "-V") {
         std::cout << "kandrel-cli " << kandrel::kVersion << "\n";
         return CheckOutput(0);
+    }
+    const CCommand* command = CCommandList::Find(all.front());
+    if (command == nullptr) {
+        std::cerr << "kandrel-cli: unknown command '" << all.front()
+                  << "' (see kandrel-cli --help)\n";
+        return 2;
     }
     // Ended during a save, the process removes the save's unfinished file first.
     platform::CTempFileRegistry::RemoveOnSignals();
@@ -94,7 +69,7 @@ int main(int argc, char** argv) {
         std::cerr << "kandrel-cli: the socket layer could not be started\n";
         return 1;
     }
-    const int status = Dispatch(all.front(), {all.begin() + 1, all.end()});
+    const int status = Dispatch(*command, {all.begin() + 1, all.end()});
     // A scan thread that has reported its end may still be returning; let it finish first.
     platform::CWorkerThread::WaitForAll(std::chrono::seconds(5));
     platform::CSocketLayer::Cleanup();

@@ -13,6 +13,8 @@
 #include "devsim/device_simulator.h"
 #include "devsim/sim_device_parser.h"
 #include "devsim/sim_protocol.h"
+#include "options/endpoint_options.h"
+#include "options/option_set.h"
 #include "platform/socket_layer.h"
 #include "version/kandrel_version.h"
 
@@ -22,27 +24,43 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 
 void OnSignal(int) { g_stopSignal = 1; }
 
-const char kUsage[] =
-    "usage: kandrel-devsim [options]\n"
-    "  --device KEYS      one device: mac=02:00:00:00:00:01,ip=127.0.0.2,netmask=255.0.0.0,\n"
-    "                     gateway=A,version=T,dhcp_name=T,time=T,password=T, and for tests\n"
-    "                     delay_ms=N,copies=N,junk=N,junk_delay_ms=N,length=N (repeatable)\n"
-    "  --config FILE      devices from a JSON file (an array of objects with the same keys)\n"
-    "  --generate N       N devices at consecutive addresses from --first-ip (127.1.0.1)\n"
-    "  --bind ADDRESS     local address to listen on (0.0.0.0)\n"
-    "  --port N           UDP and TCP port (1532; 0 for any free one)\n"
-    "  --duration SECONDS stop after this many seconds (default: run until a signal)\n"
-    "  --reply-spread-ms N each reply waits a further random 0 to N-1 ms (default 0)\n"
-    "  --help             print this text\n"
-    "  --version          print the program's name and version\n"
-    "A request to a device's own address is answered by that device only; one to a broadcast\n"
-    "  address or to the host's own address by every device; one to any other address by none.\n"
+const char kDescription[] =
+    "Plays any number of devices on the discovery port and their transfer port. A request to a "
+    "device's own address is answered by that device only; one to a broadcast address or to the "
+    "host's own address by every device; one to any other address by none.";
+
+const char kFooter[] =
+    "--device KEYS: mac=02:00:00:00:00:01,ip=127.0.0.2,netmask=255.0.0.0,gateway=A,version=T,\n"
+    "  dhcp_name=T,time=T,password=T, and for tests delay_ms=N,copies=N,junk=N,\n"
+    "  junk_delay_ms=N,length=N.\n"
     "TCP transfers: a device's optional JSON \"transfer\" object sets statuses (numbers, or\n"
     "  {status|bytes:\"00000009\",delay_ms}; default [2,8,9]), close_instead_of_status,\n"
     "  store_dir (received images go to DIR/firmware-<ip>.bin), config_text, config_hex,\n"
     "  config_size (byte i = i*7 + i/256), key, bad_checksum, bad_reply_byte37,\n"
     "  cut_payload_after, stall_ms, declared_length. Events: tcp-firmware length=N sum=HEX,\n"
-    "  tcp-status bytes=HEX, tcp-config-request, tcp-config-sent, tcp-empty, ...\n";
+    "  tcp-status bytes=HEX, tcp-config-request, tcp-config-sent, tcp-empty, ...";
+
+// The options; --port is the endpoint option every program declares, here the simulator's own.
+std::vector<OptionSpec> Declarations() {
+    std::vector<OptionSpec> specs = {
+        {"--device", "KEYS", "one device (repeatable; keys below)"},
+        {"--config", "FILE", "devices from a JSON file (an array of objects with the same keys)"},
+        {"--generate", "N", "N devices at consecutive addresses from --first-ip (127.1.0.1)"},
+        {"--first-ip", "ADDRESS", "the first address of --generate"},
+        {"--bind", "ADDRESS", "local address to listen on (0.0.0.0)"},
+    };
+    OptionSpec port = CEndpointOptions::Specs(CEndpointOptions::kPort).front();
+    port.help = "UDP and TCP port (1532; 0 for any free one)";
+    specs.push_back(port);
+    specs.push_back({"--duration", "SECONDS",
+                     "stop after this many seconds (default: run until "
+                     "a signal)"});
+    specs.push_back({"--reply-spread-ms", "N",
+                     "each reply waits a further random 0 to N-1 ms "
+                     "(default 0)"});
+    specs.push_back({"-V,--version", "", "print the program's name and version"});
+    return specs;
+}
 
 struct Options {
     std::vector<SimDevice> devices;
@@ -54,6 +72,7 @@ struct Options {
     uint32_t firstIp = 0x7F010001u;  // 127.1.0.1
     bool help = false;
     bool version = false;
+    std::string helpText;
 };
 
 bool ReadFile(const std::string& path, std::string* text) {
@@ -74,50 +93,64 @@ bool ParseWhole(const std::string& text, long low, long high, long* value) {
     return *value >= low && *value <= high;
 }
 
-bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--help" || name == "-h") {
-            options->help = true;
-            return true;
-        }
-        if (name == "--version") {
-            options->version = true;
-            return true;
-        }
-        if (i + 1 >= argc) {
-            *error = name.rfind("--", 0) == 0 ? name + " needs a value"
-                                              : "unexpected argument '" + name + "'";
-            return false;
-        }
-        const std::string value = argv[++i];
-        long number = 0;
-        if (name == "--device") {
-            SimDevice device;
-            if (!CSimDeviceParser::ParseDeviceText(value, &device, error)) return false;
-            options->devices.push_back(device);
-        } else if (name == "--config") {
-            std::string text;
-            if (!ReadFile(value, &text)) {
-                *error = "cannot read " + value;
-                return false;
-            }
-            if (!CSimDeviceParser::ParseJsonText(text, &options->devices, error)) return false;
-        } else if (name == "--generate" && ParseWhole(value, 1, 65535, &number)) {
-            options->generate = static_cast<int>(number);
-        } else if (name == "--first-ip" && sim::ParseAddress(value, &options->firstIp)) {
-        } else if (name == "--bind" && sim::ParseAddress(value, &options->bindAddress)) {
-        } else if (name == "--port" && ParseWhole(value, 0, 65535, &number)) {
-            options->port = static_cast<uint16_t>(number);
-        } else if (name == "--duration" && ParseWhole(value, 0, 86400 * 365, &number)) {
-            options->durationSeconds = static_cast<int>(number);
-        } else if (name == "--reply-spread-ms" && ParseWhole(value, 0, 600000, &number)) {
-            options->replySpreadMs = static_cast<int>(number);
-        } else {
-            *error = "bad option or value: " + name + " " + value;
-            return false;
-        }
+// The whole number of option `name`, when given; false with the reason when it is not one
+// from `low` to `high`.
+bool WholeOption(const COptionSet& set, const std::string& name, long low, long high, int* value,
+                 std::string* error) {
+    const auto text = set.Value(name);
+    if (!text) return true;
+    long number = 0;
+    if (!ParseWhole(*text, low, high, &number)) {
+        *error = "bad option or value: " + name + " " + *text;
+        return false;
     }
+    *value = static_cast<int>(number);
+    return true;
+}
+
+bool AddressOption(const COptionSet& set, const std::string& name, uint32_t* address,
+                   std::string* error) {
+    const auto text = set.Value(name);
+    if (!text || sim::ParseAddress(*text, address)) return true;
+    *error = "bad option or value: " + name + " " + *text;
+    return false;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
+    COptionSet set("kandrel-devsim", "", kDescription, kFooter);
+    set.Add(Declarations());
+    if (!set.Parse({argv + 1, argv + argc}, error)) return false;
+    options->help = set.Help();
+    options->helpText = set.HelpText();
+    options->version = set.Flag("--version");
+    if (options->help || options->version) return true;
+    if (!set.Positional().empty()) {
+        *error = "unexpected argument '" + set.Positional().front() + "'";
+        return false;
+    }
+    for (const std::string& text : set.Values("--device")) {
+        SimDevice device;
+        if (!CSimDeviceParser::ParseDeviceText(text, &device, error)) return false;
+        options->devices.push_back(device);
+    }
+    for (const std::string& path : set.Values("--config")) {
+        std::string text;
+        if (!ReadFile(path, &text)) {
+            *error = "cannot read " + path;
+            return false;
+        }
+        if (!CSimDeviceParser::ParseJsonText(text, &options->devices, error)) return false;
+    }
+    int port = options->port;
+    if (!WholeOption(set, "--generate", 1, 65535, &options->generate, error) ||
+        !AddressOption(set, "--first-ip", &options->firstIp, error) ||
+        !AddressOption(set, "--bind", &options->bindAddress, error) ||
+        !WholeOption(set, CEndpointOptions::kPortName, 0, 65535, &port, error) ||
+        !WholeOption(set, "--duration", 0, 86400 * 365, &options->durationSeconds, error) ||
+        !WholeOption(set, "--reply-spread-ms", 0, 600000, &options->replySpreadMs, error)) {
+        return false;
+    }
+    options->port = static_cast<uint16_t>(port);
     return true;
 }
 
@@ -131,7 +164,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << kUsage;
+        std::cout << options.helpText;
         return 0;
     }
     if (options.version) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 
 namespace sim {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/configure/assign_csv_reader.h"
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -32,7 +32,8 @@ public:
         m_table.AddDevice(std::move(device));
         return true;
     }
-    bool EnableRescan(int) override { return true; }
+    bool ScanStarted() override { return true; }
+    bool ScanEnded() override { return true; }
     size_t Render() {
         size_t total = 0;
         for (int row = 0; row < m_table.RowCount(); ++row) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/file_exception.h"
+#include "platform/write_all.h"
 
 namespace platform {
 namespace {
@@ -73,16 +74,7 @@ uint32_t CFile::Read(void* buffer, uint32_t count) {
 }
 
 void CFile::Write(const void* data, uint64_t count) {
-    if (m_fd < 0) Raise("write", EBADF);
-    const auto* p = static_cast<const char*>(data);
-    while (count > 0) {
-        ssize_t put = ::write(m_fd, p, count);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) Raise("write", errno);
-        if (put == 0) Raise("write", ENOSPC);
-        p += put;
-        count -= static_cast<uint64_t>(put);
-    }
+    if (const int error = WriteAll(m_fd, data, count)) Raise("write", error);
 }
 
 void CFile::Flush() {

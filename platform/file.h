@@ -19,7 +19,7 @@ public:
     CFile() = default;
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
-    virtual ~CFile();
+    ~CFile();
 
     void Open(const std::string& path, unsigned flags);
     uint64_t GetLength() const;

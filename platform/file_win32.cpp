@@ -12,6 +12,7 @@
 
 #include "platform/file.h"
 #include "platform/file_exception.h"
+#include "platform/write_all.h"
 
 namespace platform {
 namespace {
@@ -91,17 +92,7 @@ uint32_t CFile::Read(void* buffer, uint32_t count) {
 }
 
 void CFile::Write(const void* data, uint64_t count) {
-    if (m_fd < 0) Raise("write", EBADF);
-    const auto* p = static_cast<const char*>(data);
-    constexpr uint64_t kMaxPiece = 1u << 30;  // _write counts in unsigned int
-    while (count > 0) {
-        const auto piece = static_cast<unsigned>(count < kMaxPiece ? count : kMaxPiece);
-        const int put = _write(m_fd, p, piece);
-        if (put < 0) Raise("write", errno);
-        if (put == 0) Raise("write", ENOSPC);
-        p += put;
-        count -= static_cast<uint64_t>(put);
-    }
+    if (const int error = WriteAll(m_fd, data, count)) Raise("write", error);
 }
 
 void CFile::Flush() {

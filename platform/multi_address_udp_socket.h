@@ -16,7 +16,7 @@ public:
     CMultiAddressUdpSocket() = default;
     CMultiAddressUdpSocket(const CMultiAddressUdpSocket&) = delete;
     CMultiAddressUdpSocket& operator=(const CMultiAddressUdpSocket&) = delete;
-    virtual ~CMultiAddressUdpSocket();
+    ~CMultiAddressUdpSocket();
 
     // Binds `bindAddress`:`port` (host order; port 0 takes any free one). False on failure, with
     // LastSocketErrorText telling why.

@@ -14,6 +14,7 @@
 #include "platform/save_target.h"
 #include "platform/secret_memory.h"
 #include "platform/temp_file_registry.h"
+#include "platform/write_all.h"
 
 namespace platform {
 namespace {
@@ -120,19 +121,11 @@ bool CSaveFile::CreateTemporary() {
 void CSaveFile::Write(const void* data, uint64_t count) {
     const int fd = m_tempFd >= 0 ? m_tempFd : m_fd;
     if (fd < 0) Raise("write", EBADF);
-    const auto* p = static_cast<const char*>(data);
     if (m_bInPlace) {
-        m_pending.append(p, count);
+        m_pending.append(static_cast<const char*>(data), count);
         return;
     }
-    while (count > 0) {
-        const ssize_t put = ::write(fd, p, count);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) Raise("write", errno);
-        if (put == 0) Raise("write", ENOSPC);
-        p += put;
-        count -= static_cast<uint64_t>(put);
-    }
+    if (const int error = WriteAll(fd, data, count)) Raise("write", error);
 }
 
 void CSaveFile::Flush() {

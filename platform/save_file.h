@@ -20,7 +20,7 @@ public:
     CSaveFile() = default;
     CSaveFile(const CSaveFile&) = delete;
     CSaveFile& operator=(const CSaveFile&) = delete;
-    virtual ~CSaveFile();
+    ~CSaveFile();
 
     void Open(const std::string& path);
     void Write(const void* data, uint64_t count);

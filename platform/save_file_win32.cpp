@@ -17,6 +17,7 @@
 #include "platform/file_exception.h"
 #include "platform/save_file.h"
 #include "platform/temp_file_registry.h"
+#include "platform/write_all.h"
 
 namespace platform {
 namespace {
@@ -111,17 +112,7 @@ bool CSaveFile::CreateTemporary() {
 
 void CSaveFile::Write(const void* data, uint64_t count) {
     const int fd = m_tempFd >= 0 ? m_tempFd : m_fd;
-    if (fd < 0) Raise("write", EBADF);
-    const auto* p = static_cast<const char*>(data);
-    constexpr uint64_t kMaxPiece = 1u << 30;  // _write counts in unsigned int
-    while (count > 0) {
-        const auto piece = static_cast<unsigned>(count < kMaxPiece ? count : kMaxPiece);
-        const int put = _write(fd, p, piece);
-        if (put < 0) Raise("write", errno);
-        if (put == 0) Raise("write", ENOSPC);
-        p += put;
-        count -= static_cast<uint64_t>(put);
-    }
+    if (const int error = WriteAll(fd, data, count)) Raise("write", error);
 }
 
 void CSaveFile::Flush() {

@@ -349,28 +349,4 @@ bool LastSocketErrorIsAddressInUse() {
 #endif
 }
 
-bool ParseIPv4(const char* text, uint32_t* address) {
-    if (text == nullptr || address == nullptr) return false;
-    uint32_t value = 0;
-    const char* p = text;
-    for (int part = 0; part < 4; ++part) {
-        if (*p < '0' || *p > '9') return false;
-        uint32_t number = 0;
-        int digits = 0;
-        while (*p >= '0' && *p <= '9') {
-            number = number * 10 + static_cast<uint32_t>(*p - '0');
-            if (++digits > 3 || number > 255) return false;
-            ++p;
-        }
-        value = (value << 8) | number;
-        if (part < 3) {
-            if (*p != '.') return false;
-            ++p;
-        }
-    }
-    if (*p != '\0') return false;
-    *address = value;
-    return true;
-}
-
 }  // namespace platform

@@ -79,7 +79,4 @@ std::string LastSocketErrorText();
 // True when the last failed socket call found its address or port held by another socket.
 bool LastSocketErrorIsAddressInUse();
 
-// Parses a dotted IPv4 address ("192.168.1.20") into host order; false for anything else.
-bool ParseIPv4(const char* text, uint32_t* address);
-
 }  // namespace platform

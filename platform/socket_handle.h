@@ -12,7 +12,7 @@ public:
     CSocketHandle& operator=(CSocketHandle&& other) noexcept;
     CSocketHandle(const CSocketHandle&) = delete;
     CSocketHandle& operator=(const CSocketHandle&) = delete;
-    virtual ~CSocketHandle();
+    ~CSocketHandle();
 
     SOCKET Get() const { return m_socket; }
     bool IsValid() const { return m_socket != kInvalidSocket; }

@@ -21,7 +21,7 @@ public:
     CUiBridge(Poster post, ThreadCheck isUiThread);
     // A bridge that runs every call at once on the caller's thread (console front ends, tests).
     CUiBridge();
-    virtual ~CUiBridge();
+    ~CUiBridge();
 
     // Runs `call` on the UI thread and waits for it. false when the bridge is detached and the
     // call was dropped (before it started, or while it was queued).

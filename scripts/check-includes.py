@@ -11,12 +11,13 @@ import sys
 # sub-folder; a file belongs to the longest one its path starts with.
 ALLOWED = {
     "platform": set(),
+    "options": {"platform"},
     "discovery/model": {"platform"},
     "discovery/scan": {"platform", "discovery/model"},
     "transfer": {"platform", "discovery/model", "discovery/scan"},
-    "devsim": {"platform"},
-    "cli": {"platform", "discovery/model", "discovery/scan", "transfer"},
-    "ui": {"platform", "discovery/model", "discovery/scan", "transfer"},
+    "devsim": {"platform", "options"},
+    "cli": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
+    "ui": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
 }
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")

@@ -2,6 +2,7 @@
 # Builds the tool and shows it with a few simulated devices on loopback, so that a newcomer sees a
 # full list at once. (Started without options, kandrel scans the real local network instead.)
 set -euo pipefail
+. "$(dirname "$0")/lib/devsim-port.sh"
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target kandrel kandrel-cli kandrel-devsim
@@ -11,13 +12,7 @@ out=$(mktemp)
 "$bin/devsim/kandrel-devsim" --config scripts/demo-devices.json --port 0 >"$out" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; rm -f "$out"' EXIT
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's/^ready port=\([0-9]*\).*/\1/p' "$out" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the device simulator did not start"; exit 1; }
+port=$(devsim_ready_port "$out" 50) || { echo "the device simulator did not start"; exit 1; }
 endpoints=(--broadcast 127.255.255.255 --port "$port" --local-port 0)
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -8,6 +8,7 @@
 # Needs xvfb-run and xdotool. Usage: scripts/fleet-shot.sh [NICE] (NICE: the window's niceness,
 # default 0; on a busy shared machine a negative one keeps the scan's reader fed).
 set -euo pipefail
+. "$(dirname "$0")/lib/devsim-port.sh"
 cd "$(dirname "$0")/.."
 niceness="${1:-0}"
 devices=65534
@@ -35,13 +36,7 @@ fi
 
 "$build/devsim/kandrel-devsim" --generate "$devices" --port 0 --duration 600 >"$work/sim.out" &
 sim=$!
-port=""
-for _ in $(seq 300); do
-  port=$(sed -n 's/^ready port=\([0-9]*\).*/\1/p' "$work/sim.out" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the device simulator did not start"; exit 1; }
+port=$(devsim_ready_port "$work/sim.out" 300) || { echo "the device simulator did not start"; exit 1; }
 
 # Inside the X session: start the window, read where its heading is, click it until the scan
 # has ended (the probe exits), bounded by a deadline.

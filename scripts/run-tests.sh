@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Builds the sanitizer test builds and runs every test under AddressSanitizer + UBSan, then the
-# threaded tests again under ThreadSanitizer, then the core build with Qt hidden from CMake (the
-# command line, the simulator and their tests must build and pass without it), then a short run
-# of every fuzz target, and last the Windows cross build with its tests under Wine. First of all,
-# the layering of the sources: no folder includes one above it, no include cycle, no file over
-# 400 lines.
+# First the layering of the sources (no folder includes one above it, no include cycle, no file
+# over 400 lines), then the fast lane: a plain release build and its tests, stopping at the first
+# failure, so that a broken change fails in minutes. Then the long stages: every test under
+# AddressSanitizer + UBSan, the threaded tests again under ThreadSanitizer, the core build with
+# Qt hidden from CMake (the command line, the simulator and their tests must build and pass
+# without it), a short run of every fuzz target, and last the Windows cross build with its tests
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python3 scripts/check-includes.py
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+echo "== fast lane: release build and tests" >&2
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs" --stop-on-failure
+echo "== long stages" >&2
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"

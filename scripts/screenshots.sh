@@ -3,6 +3,7 @@
 # docs/transfer-progress.png, docs/transfer-done.png)
 # under Xvfb, against simulated devices on loopback. Needs xvfb-run.
 set -euo pipefail
+. "$(dirname "$0")/lib/devsim-port.sh"
 cd "$(dirname "$0")/.."
 preset=${PRESET:-asan}
 cmake --preset "$preset" >/dev/null
@@ -13,13 +14,7 @@ work=$(mktemp -d)
 "$bin/devsim/kandrel-devsim" --config scripts/demo-devices.json --port 0 >"$work/sim.out" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's/^ready port=\([0-9]*\).*/\1/p' "$work/sim.out" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the device simulator did not start"; exit 1; }
+port=$(devsim_ready_port "$work/sim.out" 50) || { echo "the device simulator did not start"; exit 1; }
 head -c 65536 /dev/urandom >"$work/image.bin"
 
 export XDG_CONFIG_HOME="$work/config"  # the stored rectangle of this run stays out of the way

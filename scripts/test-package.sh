@@ -4,6 +4,7 @@
 # loopback with the installed programs, then removes the package and checks that none of its
 # files is left behind. Run as root, after the tests.
 set -euo pipefail
+. "$(dirname "$0")/lib/devsim-port.sh"
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" != 0 ]; then
     echo "test-package.sh: needs root (it installs and removes the package)" >&2
@@ -97,12 +98,7 @@ fi
     --device mac=02:00:00:00:0a:01,ip=127.0.0.31 \
     --device mac=02:00:00:00:0a:02,ip=127.0.0.32 >"$work/sim" 2>&1 &
 sim_pid=$!
-port=
-for _ in $(seq 200); do
-    port=$(sed -n 's/^ready port=//p' "$work/sim")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
+port=$(devsim_ready_port "$work/sim" 200) || port=""
 if [ -z "$port" ]; then
     fail "kandrel-devsim did not get ready: $(cat "$work/sim")"
 else

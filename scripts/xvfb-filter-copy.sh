@@ -5,6 +5,7 @@
 # (filtered the same way, its first eight columns tab-separated). Needs xvfb-run, xdotool and
 # python3 with tkinter. Exit status 0 when the texts are equal.
 set -euo pipefail
+. "$(dirname "$0")/lib/devsim-port.sh"
 cd "$(dirname "$0")/.."
 preset=${PRESET:-asan}
 bin=build/$preset
@@ -23,13 +24,7 @@ export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0
 
 "$bin/devsim/kandrel-devsim" --config scripts/demo-devices.json --port 0 >"$work/sim.out" &
 pids+=($!)
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/^ready port=\([0-9]*\).*/\1/p' "$work/sim.out" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the device simulator did not start"; exit 1; }
+port=$(devsim_ready_port "$work/sim.out" 100) || { echo "the device simulator did not start"; exit 1; }
 endpoints=(--broadcast 127.255.255.255 --port "$port" --local-port 0)
 
 "$bin/cli/kandrel-cli" scan "${endpoints[@]}" --format csv --filter lobby >"$work/cli.csv"

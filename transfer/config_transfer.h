@@ -19,7 +19,7 @@ public:
     static constexpr uint32_t kDeclaredLengthMax = 256u << 20;
 
     explicit CConfigTransfer(CTransferLog* log);
-    virtual ~CConfigTransfer();
+    ~CConfigTransfer();
 
     // On 1, `data` holds exactly `length` configuration bytes; on 0 it is left empty. Memory
     // grows with the bytes received; a payload slower than CPayloadReceiver's floor, or longer

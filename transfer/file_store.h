@@ -14,7 +14,7 @@ class CTransferLog;
 class CFileStore {
 public:
     explicit CFileStore(CTransferLog* log);
-    virtual ~CFileStore();
+    ~CFileStore();
 
     // 1 when the whole file was read. A buffer handed out belongs to the caller in any case.
     int LoadFile(const std::string& path, std::unique_ptr<uint8_t[]>* buffer, int32_t* length);

@@ -14,7 +14,7 @@ public:
 
     // The bound's clock starts here.
     explicit CFirmwareStatusWait(int32_t firstWaitSeconds);
-    virtual ~CFirmwareStatusWait();
+    ~CFirmwareStatusWait();
 
     // The current wait in whole seconds.
     int32_t Current() const { return m_wait; }

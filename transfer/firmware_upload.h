@@ -16,7 +16,7 @@ class CTransferLog;
 class CFirmwareUpload {
 public:
     explicit CFirmwareUpload(CTransferLog* log);
-    virtual ~CFirmwareUpload();
+    ~CFirmwareUpload();
 
     int Upload(platform::SOCKET s, CSockSession& session, const uint8_t* data, int32_t length);
     // The log line for a status number; "Status reply: Unknown!" for numbers not in the table.

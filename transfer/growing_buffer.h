@@ -12,7 +12,7 @@ public:
 
     // Never holds more than `limit` bytes.
     explicit CGrowingBuffer(size_t limit);
-    virtual ~CGrowingBuffer();
+    ~CGrowingBuffer();
 
     // Where the next bytes go, growing the buffer when it is full; `room` receives how many fit
     // there. Null when the limit is reached or memory ran out.

@@ -23,7 +23,7 @@ public:
 
     // The clock of the speed floor starts here.
     CPayloadReceiver(platform::SOCKET s, int32_t waitSeconds);
-    virtual ~CPayloadReceiver();
+    ~CPayloadReceiver();
 
     // Fills `buffer` with `length` bytes. Returns length when complete; fewer (0 included) when
     // a wait timed out, the speed floor was crossed, the peer closed or the receive failed.

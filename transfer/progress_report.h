@@ -14,7 +14,7 @@ public:
     static constexpr int64_t kMaxStep = 256 * 1024;
 
     explicit CProgressReport(std::shared_ptr<CProgressSink> sink = nullptr);
-    virtual ~CProgressReport();
+    ~CProgressReport();
 
     bool HasSink() const { return m_pSink != nullptr; }
     void Bytes(int64_t done, int64_t total);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 #include "platform/socket_layer.h"
 #include "transfer/active_sockets.h"

@@ -15,7 +15,7 @@ public:
     enum class ReceiveEnd { Complete, Closed, TimedOut, Failed };
 
     explicit CSockSession(CTransferLog* log);
-    virtual ~CSockSession();
+    ~CSockSession();
 
     int Startup();
     int Cleanup();

@@ -17,7 +17,7 @@ public:
     // A null sink drops every line; a null progress sink every progress report.
     explicit CTransferLog(std::shared_ptr<CLineSink> sink,
                           std::shared_ptr<CProgressSink> progress = nullptr);
-    virtual ~CTransferLog();
+    ~CTransferLog();
 
     // Appends `text` as the next line; returns once the sink has taken or dropped it.
     void AddLine(const std::string& text);

@@ -12,7 +12,6 @@
 #include "ui/ip_address_edit.h"
 
 namespace {
-constexpr uint32_t kLoopback = 0x7F000001u;        // 127.0.0.1
 constexpr uint32_t kDefaultNetmask = 0xFFFFFF00u;  // 255.255.255.0
 constexpr uint32_t kAllOnesNetmask = 0xFFFFFFFFu;  // 255.255.255.255
 
@@ -87,7 +86,7 @@ bool CConfigureDlg::OnInitDialog() {
     MakeReadOnly(m_editMac);
     if (m_pDevice != nullptr) {
         // A device that has no address yet reports 127.0.0.1: the user has to give one.
-        if (m_pDevice->GetIp() != kLoopback) m_ipAddress->SetAddress(m_pDevice->GetIp());
+        if (!m_pDevice->IsAtLoopback()) m_ipAddress->SetAddress(m_pDevice->GetIp());
         const uint32_t netmask = m_pDevice->GetNetmask();
         m_ipNetmask->SetAddress(netmask == kAllOnesNetmask || netmask == 0 ? kDefaultNetmask
                                                                            : netmask);

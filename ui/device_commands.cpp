@@ -1,8 +1,9 @@
 #include "ui/device_commands.h"
 
-#include "discovery/model/address_text.h"
+#include "discovery/scan/configure_route.h"
 #include "discovery/scan/discovery_scan.h"
 #include "discovery/scan/scan_reach.h"
+#include "platform/address_text.h"
 #include "platform/endpoints.h"
 #include "platform/message_box.h"
 #include "platform/secret_scope.h"
@@ -38,15 +39,12 @@ void CDeviceCommands::Configure() {
     dialog.SetDevice(device);
     if (dialog.DoModal() != CTemplateDialog::kIdOk) return;
     // Settings that would cut the device off are sent only after a Yes.
-    if (!CSettingsWarning::Confirm(&m_parent, dialog.m_settings,
-                                   CSettingsWarning::OtherAddresses(m_list, dialog.m_settings)))
-        return;
-    // The request leaves by the interface the device answered on; an override address is sent
-    // to as it always was.
     const CDeviceTable& table = m_list.Table();
-    CScanReach::SetConfigureInterface(platform::g_endpoints.broadcast == 0xFFFFFFFFu
-                                          ? table.Origin(table.RowOf(device)).interfaceName
-                                          : std::string());
+    const std::string macText = device->GetMacText();
+    if (!CSettingsWarning::Confirm(&m_parent, dialog.m_settings, table.OtherAddresses(macText)))
+        return;
+    // The request leaves by the interface the device answered on.
+    CConfigureRoute::Choose(table, macText);
     // A scan still running drops this request, as it drops every start while busy.
     m_scan.SendSettings(m_pSink, dialog.m_settings);
 }

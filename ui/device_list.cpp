@@ -119,14 +119,15 @@ bool CDeviceList::AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const Devic
     return true;
 }
 
-bool CDeviceList::EnableRescan(int enable) {
+bool CDeviceList::ScanStarted() {
+    if (m_pRescanButton != nullptr) m_pRescanButton->setEnabled(false);
+    return true;
+}
+
+bool CDeviceList::ScanEnded() {
     if (m_pRescanButton == nullptr) return true;
-    if (enable == 0) {
-        m_pRescanButton->setEnabled(false);
-    } else {
-        m_pRescanButton->setEnabled(true);
-        m_pRescanButton->setFocus(Qt::OtherFocusReason);
-    }
+    m_pRescanButton->setEnabled(true);
+    m_pRescanButton->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -35,7 +35,8 @@ public:
     // Also keep where each reply came from; the row's tooltip and IP cell show it.
     bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
                         std::vector<DeviceOrigin> origins) override;
-    bool EnableRescan(int enable) override;
+    bool ScanStarted() override;
+    bool ScanEnded() override;
     // AddDevice for one device with where its reply came from.
     bool AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const DeviceOrigin& origin);
 

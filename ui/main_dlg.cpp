@@ -41,7 +41,6 @@ constexpr int kBottomMargin = 4;
 constexpr int kGap = 10;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
-constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1
 
 }  // namespace
 
@@ -318,10 +317,8 @@ void CMainDlg::UpdateCommandButtons() {
     m_btnShow->setEnabled(false);
     if (n == 1) {
         if (const CDeviceInfo* device = GetSelectedDevice()) {
-            uint8_t mac[6] = {};
-            device->GetMac(mac);
-            m = mac[3] == 0x04;
-            if (device->GetIp() != kLoopback) m_btnShow->setEnabled(true);
+            m = device->TakesTransfers();
+            if (!device->IsAtLoopback()) m_btnShow->setEnabled(true);
         }
     }
     m_btnConfigure->setEnabled(n == 1);
@@ -333,7 +330,7 @@ void CMainDlg::UpdateCommandButtons() {
 void CMainDlg::OnListDoubleClick() {
     const CDeviceInfo* device = GetSelectedDevice();
     if (device == nullptr) return;
-    if (device->GetIp() == kLoopback)
+    if (device->IsAtLoopback())
         ConfigureDevice();
     else
         ShowDeviceInBrowser();

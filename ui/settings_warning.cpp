@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <cstring>
 #include <utility>
 
 #include "discovery/model/settings_check.h"
@@ -19,20 +18,6 @@ CSettingsWarning::AskHook& Hook() {
 
 CSettingsWarning::AskHook CSettingsWarning::SetHook(AskHook hook) {
     return std::exchange(Hook(), std::move(hook));
-}
-
-std::vector<uint32_t> CSettingsWarning::OtherAddresses(const CDeviceList& list,
-                                                       const CNetSettings& settings) {
-    uint8_t mac[6] = {};
-    settings.GetMac(mac);
-    std::vector<uint32_t> addresses;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        const CDeviceInfo* device = list.Device(row);
-        uint8_t other[6] = {};
-        device->GetMac(other);
-        if (std::memcmp(mac, other, sizeof mac) != 0) addresses.push_back(device->GetIp());
-    }
-    return addresses;
 }
 
 bool CSettingsWarning::Confirm(QWidget* parent, const CNetSettings& settings,

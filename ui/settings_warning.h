@@ -18,9 +18,6 @@ public:
     using AskHook = std::function<bool(const QString& text)>;
     static AskHook SetHook(AskHook hook);
 
-    // The addresses of the listed devices other than the one with `settings`' MAC.
-    static std::vector<uint32_t> OtherAddresses(const CDeviceList& list,
-                                                const CNetSettings& settings);
     // true when the settings may be sent: sound, or the user said Yes.
     static bool Confirm(QWidget* parent, const CNetSettings& settings,
                         const std::vector<uint32_t>& otherAddresses);

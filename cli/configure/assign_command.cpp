@@ -16,39 +16,6 @@ namespace {
 
 const char kPrefix[] = "kandrel-cli assign: ";
 
-const char kUsage[] =
-    "usage: kandrel-cli assign --first-ip ADDRESS --netmask MASK [--gateway ADDRESS]\n"
-    "                          (--mac MAC... | --unconfigured) [--force] [--dry-run]\n"
-    "       kandrel-cli assign --from FILE [--force] [--dry-run] [--format table|json]\n"
-    "                          [--broadcast ADDRESS] [--port N] [--local-port N]\n"
-    "                          [--interface NAME]...\n"
-    "Gives many devices new network settings in one run: consecutive addresses from --first-ip\n"
-    "to the devices named by --mac (in the order given) or to every device listed as\n"
-    "<UNCONFIGURED> (in MAC order), or the settings of a file: the CSV or JSON that\n"
-    "kandrel-cli scan writes, edited (columns found by their header names, other columns\n"
-    "ignored, ip is the new address), or CSV with the header mac,ip,netmask,gateway (an empty\n"
-    "gateway means none). The device password is read once from standard input and serves\n"
-    "every device. A plain scan comes first and the plan is printed: MAC, old address, new\n"
-    "address, netmask, gateway. Settings that would cut a device off, or an address that\n"
-    "another listed device uses or that is planned twice, are refused with every reason unless\n"
-    "--force is given. On a terminal the password is asked for after the plan and its check.\n"
-    "Then each device is configured in turn and checked by the scan that follows; a table of\n"
-    "MAC, old address, new address and result ends the run.\n"
-    "  --first-ip ADDRESS  the address of the first device; the next ones count up from it\n"
-    "  --netmask MASK      the netmask of every device\n"
-    "  --gateway ADDRESS   the gateway of every device (default none, sent as 0.0.0.0)\n"
-    "  --mac MAC           a device to configure (repeatable)\n"
-    "  --unconfigured      every device listed as <UNCONFIGURED>\n"
-    "  --from FILE         the settings of each device from a CSV or JSON file\n"
-    "  --force             send the settings even when the check finds reasons against them\n"
-    "  --dry-run           print the plan and send no configure request\n"
-    "  --format table|json the closing table as text or as JSON (the plan and the log then\n"
-    "                      go to standard error)\n"
-    "Exit status: 0 when every device took its settings, 1 when any did not (or no device was\n"
-    "listed as <UNCONFIGURED>), 2 for a usage error, an unreadable plan file or a refused plan\n"
-    "(also a device whose MAC answered from several addresses: nothing is sent, even with\n"
-    "--force).\n";
-
 // How the devices and their settings are chosen.
 struct AssignForm {
     std::vector<std::string> macs;  // --mac, in order
@@ -127,8 +94,8 @@ int Assign(const CAssignPlan& plan, const CDeviceTable& before, CDevicePassword&
     return run.AllTook() ? 0 : 1;
 }
 
-int Run(const AssignForm& form, const AssignFlags& flags, std::istream& in, bool inIsTerminal,
-        std::ostream& out, std::ostream& err) {
+int RunForm(const AssignForm& form, const AssignFlags& flags, std::istream& in, bool inIsTerminal,
+            std::ostream& out, std::ostream& err) {
     // The plan of --from and --mac is whole before anything goes out.
     CAssignPlan plan;
     std::string error;
@@ -168,13 +135,53 @@ int Run(const AssignForm& form, const AssignFlags& flags, std::istream& in, bool
 
 }  // namespace
 
+std::string CAssignCommand::Description() const {
+    return "Gives many devices new network settings in one run: consecutive addresses from "
+           "--first-ip to the devices named by --mac (in the order given) or to every device "
+           "listed as <UNCONFIGURED> (in MAC order), or the settings of a file: the CSV or JSON "
+           "that kandrel-cli scan writes, edited (columns found by their header names, other "
+           "columns ignored, ip is the new address), or CSV with the header "
+           "mac,ip,netmask,gateway (an empty gateway means none). The device password is read "
+           "once from standard input and serves every device. A plain scan comes first and the "
+           "plan is printed: MAC, old address, new "
+           "address, netmask, gateway. Settings that would cut a device off, or an address that "
+           "another listed device uses or that is planned twice, are refused with every reason "
+           "unless --force is given. On a terminal the password is asked for after the plan and "
+           "its check. Then each device is configured in turn and checked by the "
+           "scan that follows; a table of MAC, old address, new address and result ends the run.";
+}
+
+std::vector<OptionSpec> CAssignCommand::Options() const {
+    return {
+        {"--first-ip", "ADDRESS", "the address of the first device; the next ones count up"},
+        {"--netmask", "MASK", "the netmask of every device"},
+        {"--gateway", "ADDRESS", "the gateway of every device (default none, sent as 0.0.0.0)"},
+        {"--mac", "MAC", "a device to configure (repeatable)"},
+        {"--unconfigured", "", "every device listed as <UNCONFIGURED>"},
+        {"--from", "FILE", "the settings of each device from a CSV or JSON file"},
+        {"--force", "", "send the settings even when the check finds reasons against them"},
+        {"--dry-run", "", "print the plan and send no configure request"},
+        {"-f,--format", "FORMAT",
+         "table (the default) or json, for the closing table (the plan and the log then go to "
+         "standard error)"},
+    };
+}
+
+std::string CAssignCommand::Footer() const {
+    return "Exit status: 0 when every device took its settings, 1 when any did not (or no "
+           "device was\nlisted as <UNCONFIGURED>), 2 for a usage error, an unreadable plan file "
+           "or a refused plan\n(also a device whose MAC answered from several addresses: nothing "
+           "is sent, even with\n--force).";
+}
+
 int RunAssignCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,
                      std::ostream& out, std::ostream& err) {
-    CCliOptions options({"--first-ip", "--netmask", "--gateway", "--mac", "--from", "--format"},
-                        {"--unconfigured", "--force", "--dry-run"});
-    if (const int status = options.ParseCommand(args, kPrefix, kUsage, out, err); status >= 0) {
-        return status;
-    }
+    return CAssignCommand().Execute(args, CommandIo{out, err, &in, inIsTerminal});
+}
+
+int CAssignCommand::Run(const CCliOptions& options, const CommandIo& io) const {
+    std::ostream& out = io.out;
+    std::ostream& err = io.err;
     std::string error;
     AssignForm form;
     if (!ReadForm(options, &form, &error)) {
@@ -192,5 +199,5 @@ int RunAssignCommand(const std::vector<std::string>& args, std::istream& in, boo
     flags.dryRun = options.Flag("--dry-run");
     platform::g_endpoints = options.Endpoints();
     CReachOptions::Apply(options, false, &error);  // the interfaces only: cannot fail
-    return Run(form, flags, in, inIsTerminal, out, err);
+    return RunForm(form, flags, *io.in, io.inIsTerminal, out, err);
 }

@@ -12,5 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
+
+class CAssignCommand : public CCommand {
+public:
+    std::string Name() const override { return "assign"; }
+    std::string Summary() const override {
+        return "give many devices consecutive addresses, or those of a CSV file";
+    }
+    std::string Description() const override;
+    std::vector<OptionSpec> Options() const override;
+    std::string Footer() const override;
+    // Reads the password from `io.in`.
+    int Run(const CCliOptions& options, const CommandIo& io) const override;
+};
+
+// Parses `args` (the words after "assign") and runs the command.
 int RunAssignCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,
                      std::ostream& out, std::ostream& err);

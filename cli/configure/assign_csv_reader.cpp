@@ -13,6 +13,7 @@
 #include "cli/cli_options.h"
 #include "cli/configure/csv_records.h"
 #include "cli/console/terminal_text.h"
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool AddDevice(const std::array<std::string, 4>& texts, CAssignPlan* plan, std::
         }
     }
     uint8_t mac[6] = {};
-    if (!CCliOptions::ParseMac(texts[0], mac)) {
+    if (!ParseMacText(texts[0], mac)) {
         *error = "'" + Shown(texts[0]) + "' is not a MAC address";
         return false;
     }

@@ -4,14 +4,9 @@
 #include <map>
 
 #include "cli/cli_options.h"
-#include "discovery/model/address_text.h"
+#include "cli/configure/configure_check.h"
 #include "discovery/model/settings_check.h"
-
-namespace {
-
-const char kUnconfigured[] = "<UNCONFIGURED>";
-
-}  // namespace
+#include "platform/address_text.h"
 
 bool CAssignPlan::Add(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway) {
     Entry entry;
@@ -35,7 +30,7 @@ bool CAssignPlan::Consecutive(const std::vector<std::string>& macs, uint32_t fir
     CAssignPlan made = *plan;
     for (size_t i = 0; i < macs.size(); ++i) {
         uint8_t mac[6] = {};
-        if (!CCliOptions::ParseMac(macs[i], mac)) {
+        if (!ParseMacText(macs[i], mac)) {
             *error = "'" + macs[i] + "' is not a MAC address";
             return false;
         }
@@ -88,7 +83,7 @@ std::vector<std::string> CAssignPlan::UnconfiguredMacs(const CDeviceTable& liste
     std::vector<std::string> macs;
     for (int row = 0; row < listed.RowCount(); ++row) {
         const CDeviceInfo* device = listed.Device(row);
-        if (device->GetIpText() == kUnconfigured) macs.push_back(device->GetMacText());
+        if (device->IsUnconfigured()) macs.push_back(device->GetMacText());
     }
     std::sort(macs.begin(), macs.end());
     return macs;

@@ -21,7 +21,7 @@ public:
 
     // Adds a device; false when its MAC is in the plan already.
     bool Add(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway);
-    // Gives the MACs (texts CCliOptions::ParseMac reads) the addresses from `firstIp` on, in
+    // Gives the MACs (texts ParseMacText reads) the addresses from `firstIp` on, in
     // order, after the devices `plan` holds already. false with a one-line reason, and `plan`
     // unchanged, when a MAC is unreadable or given twice, or when an address would leave the
     // subnet of `firstIp` or reach its broadcast address.

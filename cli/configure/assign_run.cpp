@@ -5,13 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/configure/configure_check.h"
-#include "cli/configure/configure_route.h"
 #include "cli/configure/configure_scan.h"
 #include "cli/configure/spoof_check.h"
 #include "cli/console/column_table.h"
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
-#include "discovery/model/address_text.h"
+#include "discovery/scan/configure_route.h"
+#include "platform/address_text.h"
 
 CAssignRun::CAssignRun(const CAssignPlan& plan, const CDeviceTable& before) : m_before(before) {
     for (const CAssignPlan::Entry& entry : plan.Entries()) {
@@ -62,7 +62,7 @@ void CAssignRun::Run(const std::string& password, const std::string& prefix, std
             continue;
         }
         Observe(scanned);  // the devices before this one
-        device.result = replies.AnyStatus(entry.macText, CDeviceInfo::kWrongPasswordStatus)
+        device.result = replies.AnyStatus(entry.macText, kStatusWrongPassword)
                             ? Result::WrongPassword
                             : Result::Checking;
     }

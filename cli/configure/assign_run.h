@@ -17,7 +17,7 @@ class CAssignRun {
 public:
     // Both must outlive the run.
     CAssignRun(const CAssignPlan& plan, const CDeviceTable& before);
-    virtual ~CAssignRun();
+    ~CAssignRun();
 
     // The plan as it will run: MAC, old address ("not found" when the scan did not list the
     // device), new address, netmask, gateway.

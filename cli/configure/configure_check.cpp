@@ -13,12 +13,7 @@ bool CConfigureCheck::CurrentAddress(const CDeviceTable& table, const std::strin
 std::vector<std::string> CConfigureCheck::Reasons(const CDeviceTable& table,
                                                   const std::string& macText, uint32_t ip,
                                                   uint32_t netmask, uint32_t gateway) {
-    std::vector<uint32_t> others;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        const CDeviceInfo* device = table.Device(row);
-        if (device->GetMacText() != macText) others.push_back(device->GetIp());
-    }
-    return CheckNetSettings(ip, netmask, gateway, others);
+    return CheckNetSettings(ip, netmask, gateway, table.OtherAddresses(macText));
 }
 
 bool CConfigureCheck::Allowed(const std::vector<std::string>& reasons, bool force,

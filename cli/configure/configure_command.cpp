@@ -2,7 +2,6 @@
 
 #include "cli/cli_options.h"
 #include "cli/configure/configure_check.h"
-#include "cli/configure/configure_route.h"
 #include "cli/configure/configure_scan.h"
 #include "cli/configure/device_password.h"
 #include "cli/configure/request_preview.h"
@@ -12,32 +11,15 @@
 #include "cli/scan/reach_options.h"
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
-#include "discovery/model/address_text.h"
 #include "discovery/model/settings_check.h"
+#include "discovery/scan/configure_route.h"
 #include "discovery/scan/discovery_scan.h"
+#include "platform/address_text.h"
 #include "platform/secret_memory.h"
 
 namespace {
 
 const char kPrefix[] = "kandrel-cli configure: ";
-
-const char kUsage[] =
-    "usage: kandrel-cli configure DEVICE --ip ADDRESS --netmask MASK --gateway ADDRESS\n"
-    "                             [--format table|csv|json] [--broadcast ADDRESS] [--port N]\n"
-    "                             [--local-port N] [--interface NAME]... [--force] [--dry-run]\n"
-    "Gives the device with this MAC address (02:00:00:00:00:01), or the one device at this IP\n"
-    "address, new network settings. The device password is read from standard input, or asked\n"
-    "for when that is a terminal (after the change and its check are shown). A plain scan\n"
-    "first finds the device's current address;\n"
-    "settings that would cut the device off or clash with another listed device are refused\n"
-    "with every reason unless --force is given. On success one line shows the MAC address, the\n"
-    "old address and the new one.\n"
-    "  --force    send the settings even when the check finds reasons against them\n"
-    "  --dry-run  print the request that would be sent (password masked) and send nothing\n"
-    "Exit status: 0 when the device answered without \"Wrong Password\", 1 when it did not\n"
-    "answer or refused the password, 2 for a usage error, refused settings or a DEVICE that\n"
-    "names more than one device (several MACs at its address, or its MAC at several\n"
-    "addresses: refused before anything is sent, also with --force).\n";
 
 // What configure asks for, once its arguments are read.
 struct ConfigureRequest {
@@ -57,7 +39,7 @@ bool ReadSettings(const CCliOptions& options, ConfigureRequest* request, std::st
         return false;
     }
     if (!request->target.Parse(options.Positional().front(), error)) return false;
-    if (!request->target.ByIp()) CCliOptions::ParseMac(request->target.Text(), request->mac);
+    if (!request->target.ByIp()) ParseMacText(request->target.Text(), request->mac);
     if (!CListPrinter::ParseFormat(options.Value("--format").value_or("table"), &request->format)) {
         *error = "--format needs table, csv or json";
         return false;
@@ -151,8 +133,8 @@ void ShowPlan(const ConfigureRequest& request, uint32_t oldAddress,
 // After the arguments: the plain scan, the checks, then the request. A script's password is
 // read first, as ever; on a terminal it is asked for once the plan and its check are shown (a
 // dry run, which masks it anyway, does not ask).
-int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTerminal,
-        std::ostream& out, std::ostream& err) {
+int RunRequest(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTerminal,
+               std::ostream& out, std::ostream& err) {
     CDevicePassword password;  // wiped on every way out
     std::string error;
     if (!inIsTerminal && !password.Read(in, false, err, &error)) {
@@ -188,12 +170,42 @@ int Run(ConfigureRequest& request, bool dryRun, std::istream& in, bool inIsTermi
 
 }  // namespace
 
+std::string CConfigureCommand::Description() const {
+    return "Gives the device with this MAC address (02:00:00:00:00:01), or the one device at this "
+           "IP address, new network settings. The device password is read from standard input, "
+           "or asked for when that is a terminal (after the change and its check are shown). A "
+           "plain scan first finds the device's current "
+           "address; settings that would cut the device off or clash with another listed device "
+           "are refused with every reason unless --force is given. On success one line shows "
+           "the MAC address, the old address and the new one.";
+}
+
+std::vector<OptionSpec> CConfigureCommand::Options() const {
+    return {
+        {"--ip", "ADDRESS", "the device's new IP address (required)"},
+        {"--netmask", "MASK", "the device's new netmask (required)"},
+        {"--gateway", "ADDRESS", "the device's new gateway (required)"},
+        {"-f,--format", "FORMAT", "table (the default), csv or json, for the list after it"},
+        {"--force", "", "send the settings even when the check finds reasons against them"},
+        {"--dry-run", "", "print the request that would be sent (password masked), send nothing"},
+    };
+}
+
+std::string CConfigureCommand::Footer() const {
+    return "Exit status: 0 when the device answered without \"Wrong Password\", 1 when it did "
+           "not\nanswer or refused the password, 2 for a usage error, refused settings or a "
+           "DEVICE that\nnames more than one device (several MACs at its address, or its MAC at "
+           "several\naddresses: refused before anything is sent, also with --force).";
+}
+
 int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,
                         std::ostream& out, std::ostream& err) {
-    CCliOptions options({"--ip", "--netmask", "--gateway", "--format"}, {"--force", "--dry-run"});
-    if (const int status = options.ParseCommand(args, kPrefix, kUsage, out, err); status >= 0) {
-        return status;
-    }
+    return CConfigureCommand().Execute(args, CommandIo{out, err, &in, inIsTerminal});
+}
+
+int CConfigureCommand::Run(const CCliOptions& options, const CommandIo& io) const {
+    std::ostream& out = io.out;
+    std::ostream& err = io.err;
     std::string error;
     ConfigureRequest request;
     if (!ReadSettings(options, &request, &error)) {
@@ -203,12 +215,12 @@ int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, 
     request.force = options.Flag("--force");
     platform::g_endpoints = options.Endpoints();
     CReachOptions::Apply(options, false, &error);  // the interfaces only: cannot fail
-    return Run(request, options.Flag("--dry-run"), in, inIsTerminal, out, err);
+    return RunRequest(request, options.Flag("--dry-run"), *io.in, io.inIsTerminal, out, err);
 }
 
 int ConfigureExitStatus(const CReplyLog& replies, const std::string& macText, std::ostream& err) {
     // "Wrong Password" has been written already, when the row was added.
-    if (replies.AnyStatus(macText, CDeviceInfo::kWrongPasswordStatus)) return 1;
+    if (replies.AnyStatus(macText, kStatusWrongPassword)) return 1;
     if (replies.From(macText).empty()) {
         err << kPrefix << "no reply from " << macText << "\n";
         return 1;

@@ -13,12 +13,29 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
+
 class CReplyLog;
+
+class CConfigureCommand : public CCommand {
+public:
+    std::string Name() const override { return "configure"; }
+    std::string Summary() const override {
+        return "give one device a new IP address, netmask and gateway";
+    }
+    std::string Positionals() const override { return "DEVICE"; }
+    std::string Description() const override;
+    std::vector<OptionSpec> Options() const override;
+    std::string Footer() const override;
+    // Reads the password from `io.in`.
+    int Run(const CCliOptions& options, const CommandIo& io) const override;
+};
 
 // The exit status from every reply of the configure scan that carried the device's MAC: 1 when
 // any said "Wrong Password" or none came (with its line on `err`), 2 when the MAC answered
 // from more than one address (the replies listed on `err`), else 0.
 int ConfigureExitStatus(const CReplyLog& replies, const std::string& macText, std::ostream& err);
 
+// Parses `args` (the words after "configure") and runs the command.
 int RunConfigureCommand(const std::vector<std::string>& args, std::istream& in, bool inIsTerminal,
                         std::ostream& out, std::ostream& err);

@@ -11,7 +11,7 @@
 class CDevicePassword {
 public:
     CDevicePassword() = default;
-    virtual ~CDevicePassword();
+    ~CDevicePassword();
     CDevicePassword(const CDevicePassword&) = delete;
     CDevicePassword& operator=(const CDevicePassword&) = delete;
 

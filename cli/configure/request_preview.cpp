@@ -1,6 +1,6 @@
 #include "cli/configure/request_preview.h"
 
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 #include "platform/byte_order.h"
 
 std::string CRequestPreview::Destination(const platform::CEndpoints& endpoints) {

@@ -9,7 +9,7 @@
 class CScopedMessageHook {
 public:
     explicit CScopedMessageHook(std::ostream& err, std::string prefix = "");
-    virtual ~CScopedMessageHook();
+    ~CScopedMessageHook();
     CScopedMessageHook(const CScopedMessageHook&) = delete;
     CScopedMessageHook& operator=(const CScopedMessageHook&) = delete;
 

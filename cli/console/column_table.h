@@ -9,7 +9,7 @@
 class CColumnTable {
 public:
     explicit CColumnTable(std::vector<std::string> headings);
-    virtual ~CColumnTable();
+    ~CColumnTable();
 
     // A row with one cell per heading (missing cells are empty, extra ones dropped).
     void AddRow(std::vector<std::string> cells);

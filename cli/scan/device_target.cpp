@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli_options.h"
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 
 bool CDeviceTarget::Parse(const std::string& text, std::string* error) {
@@ -12,7 +12,7 @@ bool CDeviceTarget::Parse(const std::string& text, std::string* error) {
     m_bByIp = platform::ParseIPv4(text.c_str(), &m_ip);
     if (m_bByIp) return true;
     uint8_t mac[6] = {};
-    if (!CCliOptions::ParseMac(text, mac)) {
+    if (!ParseMacText(text, mac)) {
         *error = "'" + text + "' is neither a MAC nor an IP address";
         return false;
     }

@@ -6,21 +6,6 @@
 
 namespace {
 
-struct NamedColumn {
-    const char* name;
-    int column;
-};
-
-constexpr NamedColumn kColumns[] = {
-    {"mac", CDeviceTable::kColumnMac},
-    {"ip", CDeviceTable::kColumnIp},
-    {"dhcp_name", CDeviceTable::kColumnDhcpName},
-    {"netmask", CDeviceTable::kColumnNetmask},
-    {"gateway", CDeviceTable::kColumnGateway},
-    {"version", CDeviceTable::kColumnVersion},
-    {"time", CDeviceTable::kColumnTime},
-};
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -30,17 +15,20 @@ std::string Lower(std::string text) {
 }  // namespace
 
 bool CListView::ParseColumn(const std::string& name, int* column) {
-    for (const NamedColumn& named : kColumns) {
-        if (name == named.name) {
-            *column = named.column;
-            return true;
-        }
-    }
-    return false;
+    // The row number is where a row stands, not a device's value: no sort key.
+    const int found = CDeviceTable::ColumnOfKey(name);
+    if (found <= CDeviceTable::kColumnNumber) return false;
+    *column = found;
+    return true;
 }
 
-const char* CListView::ColumnNames() {
-    return "mac, ip, dhcp_name, netmask, gateway, version, time";
+std::string CListView::ColumnNames() {
+    std::string names;
+    for (int column = CDeviceTable::kColumnMac; column < CDeviceTable::kColumnCount; ++column) {
+        if (!names.empty()) names += ", ";
+        names += CDeviceTable::Describe(column).key;
+    }
+    return names;
 }
 
 void CListView::Filter(CDeviceTable& table, const std::string& text) {

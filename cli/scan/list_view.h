@@ -11,7 +11,7 @@ public:
     // "time", the JSON keys); false for anything else.
     static bool ParseColumn(const std::string& name, int* column);
     // The names ParseColumn takes, for messages and help.
-    static const char* ColumnNames();
+    static std::string ColumnNames();
     // Removes every row in which no column contains `text`, ignoring case.
     static void Filter(CDeviceTable& table, const std::string& text);
     // Sorts ascending by `column` with the list's own rules.

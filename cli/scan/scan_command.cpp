@@ -1,8 +1,8 @@
 #include "cli/scan/scan_command.h"
 
 #include <sstream>
-#include "cli/cli_options.h"
 
+#include "cli/cli_options.h"
 #include "cli/console/list_printer.h"
 #include "cli/console/writable_target.h"
 #include "cli/scan/list_view.h"
@@ -11,44 +11,50 @@
 #include "cli/scan/scan_runner.h"
 #include "discovery/model/list_file_writer.h"
 
-namespace {
+std::string CScanCommand::Description() const {
+    return "Broadcasts one discovery request out of every interface that is up (or the ones "
+           "named by --interface) and lists every device that answers.";
+}
 
-const char kUsage[] =
-    "usage: kandrel-cli scan [--format table|csv|json] [--output FILE] [--filter TEXT]\n"
-    "                        [--sort COLUMN] [--interface NAME]... [--range RANGE]... [--rate N]\n"
-    "                        [--no-progress] [--broadcast ADDRESS] [--port N] [--local-port N]\n"
-    "Broadcasts one discovery request out of every interface that is up (or the ones named by\n"
-    "--interface) and lists every device that answers.\n"
-    "  --output FILE    write the list to FILE (replaced whole) instead of standard output\n"
-    "  --filter TEXT    keep the rows where any column contains TEXT, ignoring case\n"
-    "  --sort COLUMN    sort by mac, ip, dhcp_name, netmask, gateway, version or time\n"
-    "  --range RANGE    ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead\n"
-    "                   (repeatable, at most 65536 addresses); reaches devices behind routers\n"
-    "  --rate N         requests per second of a --range search (default 1000)\n"
-    "  --no-progress    no progress line for a --range search on a terminal\n"
-    "CSV and JSON hold one record per device with the keys mac, ip, unconfigured, dhcp_name,\n"
-    "netmask, gateway, version, time, status, status_code, interface, in_subnet, ip_conflict\n"
-    "(see the manual page).\n"
-    "Exit status: 0 when the list is whole, 1 when the scan could not run or one of its bounds\n"
-    "(262144 replies, 5 minutes of listening) cut the list, which is then printed as far as it\n"
-    "came, 2 for a usage error.\n";
+std::vector<OptionSpec> CScanCommand::Options() const {
+    return {
+        {"-f,--format", "FORMAT", "table (the default), csv or json"},
+        {"-o,--output", "FILE",
+         "write the list to FILE (replaced whole) instead of standard output"},
+        {"--filter", "TEXT", "keep the rows where any column contains TEXT, ignoring case"},
+        {"--sort", "COLUMN", "sort by " + CListView::ColumnNames()},
+        {"--range", "RANGE",
+         "ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead (repeatable, at "
+         "most 65536 addresses); reaches devices behind routers"},
+        {"--rate", "N", "requests per second of a --range search (default 1000)"},
+        {"--no-progress", "", "no progress line for a --range search on a terminal"},
+    };
+}
 
-}  // namespace
+std::string CScanCommand::Footer() const {
+    return "CSV and JSON hold one record per device with the keys mac, ip, unconfigured, "
+           "dhcp_name,\n"
+           "netmask, gateway, version, time, status, status_code, interface, in_subnet, "
+           "ip_conflict\n"
+           "(see the manual page).\n"
+           "Exit status: 0 when the list is whole, 1 when the scan could not run or one of its "
+           "bounds\n(262144 replies, 5 minutes of listening) cut the list, which is then printed "
+           "as far as it\ncame, 2 for a usage error.";
+}
 
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    std::ostream* progress) {
-    CCliOptions options({"--format", "--output", "--filter", "--sort", "--range", "--rate"},
-                        {"--no-progress"});
+    CommandIo io{out, err};
+    io.progress = progress;
+    return CScanCommand().Execute(args, io);
+}
+
+int CScanCommand::Run(const CCliOptions& options, const CommandIo& io) const {
+    std::ostream& out = io.out;
+    std::ostream& err = io.err;
+    std::ostream* progress = io.progress;
     std::string error;
     CListPrinter::Format format = CListPrinter::Format::Table;
-    if (!options.Parse(args, &error)) {
-        err << "kandrel-cli scan: " << error << "\n";
-        return 2;
-    }
-    if (options.Help()) {
-        out << kUsage;
-        return 0;
-    }
     if (!options.Positional().empty()) {
         err << "kandrel-cli scan: unexpected argument '" << options.Positional().front() << "'\n";
         return 2;

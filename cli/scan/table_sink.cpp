@@ -29,14 +29,16 @@ bool CTableSink::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> device
     return true;
 }
 
-bool CTableSink::EnableRescan(int enable) {
+bool CTableSink::ScanStarted() {
     std::lock_guard lock(m_mutex);
-    if (enable == 0) {
-        m_bAccepted = true;
-    } else {
-        m_bEnded = true;
-        m_changed.notify_all();
-    }
+    m_bAccepted = true;
+    return true;
+}
+
+bool CTableSink::ScanEnded() {
+    std::lock_guard lock(m_mutex);
+    m_bEnded = true;
+    m_changed.notify_all();
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The console's device list: the scan's calls fill a CDeviceTable under a lock, and the command
-// waits until the scan's closing EnableRescan before it reads the table.
+// waits until the scan's closing ScanEnded before it reads the table.
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -20,9 +20,10 @@ public:
     bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
     bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
                         std::vector<DeviceOrigin> origins) override;
-    bool EnableRescan(int enable) override;
+    bool ScanStarted() override;
+    bool ScanEnded() override;
 
-    // True once a scan took this sink (its first EnableRescan(0) came).
+    // True once a scan took this sink (its ScanStarted came).
     bool Accepted() const;
     // Waits until the scan re-enables Rescan, that is, until it has ended.
     void WaitUntilEnded();

@@ -14,22 +14,6 @@
 
 namespace {
 
-const char kPrefix[] = "kandrel-cli watch: ";
-
-const char kUsage[] =
-    "usage: kandrel-cli watch [--every SECONDS] [--format text|json] [--interface NAME]...\n"
-    "                         [--range RANGE]... [--rate N] [--broadcast ADDRESS] [--port N]\n"
-    "                         [--local-port N]\n"
-    "Scans again and again and prints one line per change: a new device, a device gone (missed\n"
-    "by two scans in a row) and a changed address, netmask, gateway, DHCP name or version. The\n"
-    "first scan lists every device as new. Ctrl-C ends it.\n"
-    "  --every SECONDS      the time from the start of one scan to the next (default 5)\n"
-    "  --format text|json   a line of text per change, after the time in UTC; or one JSON\n"
-    "                       object per line: event (new, gone, changed), the device record\n"
-    "                       as scan --format json writes it, and old (the changed keys' old\n"
-    "                       values) for a change\n"
-    "Exit status: 0 when ended by Ctrl-C, 1 when a scan failed, 2 for a usage error.\n";
-
 std::string UtcNow() {
     std::tm broken{};
     char text[32] = "";
@@ -76,11 +60,39 @@ bool ParseSeconds(const std::string& text, int* seconds) {
 
 }  // namespace
 
+std::string CWatchCommand::Description() const {
+    return "Scans again and again and prints one line per change: a new device, a device gone "
+           "(missed by two scans in a row) and a changed address, netmask, gateway, DHCP name or "
+           "version. The first scan lists every device as new. Ctrl-C ends it.";
+}
+
+std::vector<OptionSpec> CWatchCommand::Options() const {
+    return {
+        {"--every", "SECONDS", "the time from the start of one scan to the next (default 5)"},
+        {"-f,--format", "FORMAT",
+         "text (the default): a line per change, after the time in UTC; or json: one JSON "
+         "object per line: event (new, gone, changed), the device record as scan --format json "
+         "writes it, and old (the changed keys' old values) for a change"},
+        {"--range", "RANGE",
+         "ask each address of A.B.C.D/N or A.B.C.D-E.F.G.H by unicast instead (repeatable)"},
+        {"--rate", "N", "requests per second of a --range search (default 1000)"},
+    };
+}
+
+std::string CWatchCommand::Footer() const {
+    return "Exit status: 0 when ended by Ctrl-C, 1 when a scan failed, 2 for a usage error.";
+}
+
 int RunWatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::function<bool(int)>& afterScan) {
-    CCliOptions options({"--every", "--format", "--range", "--rate"});
-    if (const int status = options.ParseCommand(args, kPrefix, kUsage, out, err); status >= 0)
-        return status;
+    return CWatchCommand(afterScan).Execute(args, CommandIo{out, err});
+}
+
+int CWatchCommand::Run(const CCliOptions& options, const CommandIo& io) const {
+    std::ostream& out = io.out;
+    std::ostream& err = io.err;
+    const std::string kPrefix = Prefix();
+    const auto& afterScan = m_afterScan;
     if (!options.Positional().empty()) {
         err << kPrefix << "unexpected argument '" << options.Positional().front() << "'\n";
         return 2;

@@ -6,7 +6,29 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cli/command.h"
+
+class CWatchCommand : public CCommand {
+public:
+    explicit CWatchCommand(std::function<bool(int)> afterScan = nullptr)
+        : m_afterScan(std::move(afterScan)) {}
+
+    std::string Name() const override { return "watch"; }
+    std::string Summary() const override {
+        return "scan again and again and print each change (Ctrl-C ends it)";
+    }
+    std::string Description() const override;
+    std::vector<OptionSpec> Options() const override;
+    std::string Footer() const override;
+    int Run(const CCliOptions& options, const CommandIo& io) const override;
+
+private:
+    std::function<bool(int)> m_afterScan;
+};
+
+// Parses `args` (the words after "watch") and runs the command.
 int RunWatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const std::function<bool(int)>& afterScan = nullptr);

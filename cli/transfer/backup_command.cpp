@@ -8,22 +8,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: kandrel-cli backup FOLDER [DEVICE...] [--jobs N] [--format table|json]\n"
-    "                          [--no-progress] [--broadcast ADDRESS] [--port N]\n"
-    "                          [--local-port N] [--interface NAME]...\n"
-    "Saves the configuration of every DEVICE (a MAC or an IP address), or of every device that\n"
-    "answers the scan when none is named, into FOLDER: one file per device, named by its MAC and\n"
-    "the day in UTC (02-00-00-00-00-01_2026-12-16.cfg; a second backup that day replaces it).\n"
-    "A table of MAC, address, file and result ends the run.\n"
-    "  --jobs N              download from at most N devices at once (default 4)\n"
-    "  --format table|json   the closing table as text or as JSON (log lines then go to\n"
-    "                        standard error)\n"
-    "  --no-progress         no progress lines on a terminal\n"
-    "Exit status: 0 when every device's configuration was saved, 1 when one was not (or the\n"
-    "folder cannot be written, or no device answered), 2 for a usage error or a DEVICE that\n"
-    "names more than one device.\n";
-
 bool ParseJobs(const std::string& text, int* jobs) {
     const char* end = text.data() + text.size();
     const auto parsed = std::from_chars(text.data(), end, *jobs);
@@ -32,12 +16,41 @@ bool ParseJobs(const std::string& text, int* jobs) {
 
 }  // namespace
 
+std::string CBackupCommand::Description() const {
+    return "Saves the configuration of every DEVICE (a MAC or an IP address), or of every device "
+           "that answers the scan when none is named, into FOLDER: one file per device, named by "
+           "its MAC and the day in UTC (02-00-00-00-00-01_2026-12-16.cfg; a second backup that "
+           "day replaces it). A table of MAC, address, file and result ends the run.";
+}
+
+std::vector<OptionSpec> CBackupCommand::Options() const {
+    return {
+        {"--jobs", "N", "download from at most N devices at once (default 4)"},
+        {"-f,--format", "FORMAT",
+         "table (the default) or json, for the closing table (log lines then go to standard "
+         "error)"},
+        {"--no-progress", "", "no progress lines on a terminal"},
+    };
+}
+
+std::string CBackupCommand::Footer() const {
+    return "Exit status: 0 when every device's configuration was saved, 1 when one was not (or "
+           "the\nfolder cannot be written, or no device answered), 2 for a usage error or a "
+           "DEVICE that\nnames more than one device.";
+}
+
 int RunBackupCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      std::ostream* progress) {
+    CommandIo io{out, err};
+    io.progress = progress;
+    return CBackupCommand().Execute(args, io);
+}
+
+int CBackupCommand::Run(const CCliOptions& options, const CommandIo& io) const {
     constexpr const char* kPrefix = CBackupRun::kPrefix;
-    CCliOptions options({"--jobs", "--format"}, {"--no-progress"});
-    if (const int status = options.ParseCommand(args, kPrefix, kUsage, out, err); status >= 0)
-        return status;
+    std::ostream& out = io.out;
+    std::ostream& err = io.err;
+    std::ostream* progress = io.progress;
     BackupRequest request;
     if (const auto jobs = options.Value("--jobs"); jobs && !ParseJobs(*jobs, &request.jobs)) {
         err << kPrefix << "--jobs needs a whole number of at least 1, not '" << *jobs << "'\n";

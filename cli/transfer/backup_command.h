@@ -6,5 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
+
+class CBackupCommand : public CCommand {
+public:
+    std::string Name() const override { return "backup"; }
+    std::string Summary() const override {
+        return "save the configuration of every device, or of the named ones, to FOLDER";
+    }
+    std::string Positionals() const override { return "FOLDER [DEVICE...]"; }
+    std::string Description() const override;
+    std::vector<OptionSpec> Options() const override;
+    std::string Footer() const override;
+    int Run(const CCliOptions& options, const CommandIo& io) const override;
+};
+
+// Parses `args` (the words after "backup") and runs the command.
 int RunBackupCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      std::ostream* progress);

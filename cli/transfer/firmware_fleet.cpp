@@ -72,6 +72,19 @@ int CFirmwareFleet::Run(const FirmwareFleetRequest& request, std::ostream& out, 
         return 1;
     }
 
+    if (!request.force) {
+        size_t refused = 0;
+        for (const CFleetSelection::Entry& entry : selection.Entries()) {
+            if (!entry.device || entry.device->TakesTransfers()) continue;
+            err << kPrefix << entry.mac << kWrongKind << "\n";
+            ++refused;
+        }
+        if (refused > 0) {
+            err << kPrefix << "nothing was sent; --force sends it anyway\n";
+            return 2;
+        }
+    }
+
     if (request.dryRun) return DryRun(selection, request.json, out);
 
     // With JSON on standard output, the log goes to standard error.

@@ -16,6 +16,7 @@ struct FirmwareFleetRequest {
     std::optional<std::string> version;  // --all-version TEXT
     std::string path;
     int jobs = 4;
+    bool force = false;                // --force: also devices of a kind that takes no firmware
     std::ostream* progress = nullptr;  // where progress lines go; null: none
     bool dryRun = false;               // list the devices that would get the image, send nothing
     bool json = false;                 // the closing table as JSON; log lines on standard error
@@ -27,5 +28,10 @@ public:
 
     // 0 when every device reported status 9; 1 when one did not, did not answer, the file could
     // not be read or the scan failed; 2 when a device choice is ambiguous (nothing is sent).
+    // A device whose kind takes no transfers refuses the whole run, unless forced (nothing is
+    // sent, status 2).
     static int Run(const FirmwareFleetRequest& request, std::ostream& out, std::ostream& err);
+    // Why a device of another kind gets no firmware without --force, after its MAC text.
+    static constexpr const char* kWrongKind =
+        " is not of the kind that takes firmware: the window would not offer the upload";
 };

@@ -9,28 +9,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: kandrel-cli firmware-upload DEVICE FILE [options]\n"
-    "       kandrel-cli firmware-upload DEVICE DEVICE... FILE [options]\n"
-    "       kandrel-cli firmware-upload --all-version PATTERN FILE [options]\n"
-    "  DEVICE             a device's MAC address (02:00:00:00:00:01, any case) or IP address\n"
-    "  FILE               the firmware image, read once for every device\n"
-    "  --all-version PATTERN  every device whose version matches a shell-style pattern:\n"
-    "                     * any text, ? one character, [...] one of a set, \\ takes the next\n"
-    "                     character literally ('T3300 V2.*'; exact text when it has none)\n"
-    "  --jobs N           upload to at most N devices at once (default 4)\n"
-    "  --dry-run          scan and list the devices that would get the image; send nothing\n"
-    "  --format table|json  the closing table as text or as JSON (log lines then go to\n"
-    "                     standard error)\n"
-    "  --no-progress      no progress lines on a terminal\n"
-    "  --broadcast ADDRESS, --port N, --local-port N, --interface NAME (repeatable)\n"
-    "With several devices each log line begins with the device's MAC, and a table of MAC,\n"
-    "address, result and last status ends the run. A DEVICE that does not answer is reported\n"
-    "and the others still get the image; a DEVICE that several devices answer for stops the\n"
-    "run before anything is sent.\n"
-    "Exit status: 0 when every device reported that flashing is ready, 1 when one did not,\n"
-    "2 for a usage error or a DEVICE that names more than one device.\n";
-
 constexpr const char* kPrefix = CFirmwareFleet::kPrefix;
 
 bool ParseJobs(const std::string& text, int* jobs) {
@@ -39,35 +17,48 @@ bool ParseJobs(const std::string& text, int* jobs) {
     return !text.empty() && parsed.ec == std::errc() && parsed.ptr == end && *jobs >= 1;
 }
 
-// The arguments without --jobs and its value, for the one-device path, which takes no such
-// option (nor --dry-run or --format: those go the many-device way).
-std::vector<std::string> WithoutJobs(const std::vector<std::string>& args) {
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--jobs") {
-            ++i;
-            continue;
-        }
-        if (args[i].rfind("--jobs=", 0) == 0) continue;
-        rest.push_back(args[i]);
-    }
-    return rest;
+}  // namespace
+
+std::string CFirmwareUploadCommand::Description() const {
+    return "DEVICE is a device's MAC address (02:00:00:00:00:01, any case) or IP address; FILE "
+           "the firmware image, read once for every device. With several devices each log line "
+           "begins with the device's MAC, and a table of MAC, address, result and last status "
+           "ends the run. A DEVICE that does not answer is reported and the others still get "
+           "the image; a DEVICE that several devices answer for stops the run before anything "
+           "is sent. A device whose kind takes no firmware (the window offers no upload for it) "
+           "stops the run too, unless --force is given.";
 }
 
-}  // namespace
+std::vector<OptionSpec> CFirmwareUploadCommand::Options() const {
+    return {
+        {"--all-version", "PATTERN",
+         "every device whose version matches a shell-style pattern: * any text, ? one character, "
+         "[...] one of a set, \\ takes the next character literally ('T3300 V2.*'; exact text "
+         "when it has none)"},
+        {"--jobs", "N", "upload to at most N devices at once (default 4)"},
+        {"--force", "", "send also to a device whose kind takes no firmware"},
+        {"--no-progress", "", "no progress lines on a terminal"},
+        {"--dry-run", "", "scan and list the devices that would get the image; send nothing"},
+        {"-f,--format", "FORMAT",
+         "table (the default) or json, for the closing table (log lines then go to standard "
+         "error)"},
+    };
+}
+
+std::string CFirmwareUploadCommand::Footer() const {
+    return "Exit status: 0 when every device reported that flashing is ready, 1 when one did "
+           "not,\n2 for a usage error, a DEVICE that names more than one device or a device "
+           "of another kind.";
+}
 
 int RunFirmwareUploadCommand(const std::vector<std::string>& args, std::ostream& out,
                              std::ostream& err, std::ostream* progress) {
-    CCliOptions options({"--all-version", "--jobs", "--format"}, {"--no-progress", "--dry-run"});
+    return CFirmwareUploadCommand().Execute(args, CommandIo{out, err, nullptr, false, progress});
+}
+
+int CFirmwareUploadCommand::Run(const CCliOptions& options, const CommandIo& io) const {
+    std::ostream& err = io.err;
     std::string error;
-    if (!options.Parse(args, &error)) {
-        err << kPrefix << error << "\n";
-        return 2;
-    }
-    if (options.Help()) {
-        out << kUsage;
-        return 0;
-    }
     FirmwareFleetRequest request;
     if (const auto jobs = options.Value("--jobs"); jobs && !ParseJobs(*jobs, &request.jobs)) {
         err << kPrefix << "--jobs needs a whole number of at least 1, not '" << *jobs << "'\n";
@@ -85,7 +76,7 @@ int RunFirmwareUploadCommand(const std::vector<std::string>& args, std::ostream&
     const bool fleetOnly = request.dryRun || options.Value("--format");
     if (!request.version && (positional.size() < 2 || (positional.size() == 2 && !fleetOnly))) {
         // One device (or too few arguments, which that path reports) as before.
-        return RunTransferCommand("firmware-upload", WithoutJobs(args), out, err, progress);
+        return CTransferCommand::RunTransfer(Name(), options, io);
     }
     if (request.version && positional.size() != 1) {
         err << kPrefix << "--all-version takes FILE alone, no DEVICE (see kandrel-cli "
@@ -101,8 +92,9 @@ int RunFirmwareUploadCommand(const std::vector<std::string>& args, std::ostream&
         request.targets.push_back(target);
     }
     request.path = positional.back();
-    request.progress = options.Flag("--no-progress") ? nullptr : progress;
+    request.progress = options.Flag("--no-progress") ? nullptr : io.progress;
+    request.force = options.Flag("--force");
     platform::g_endpoints = options.Endpoints();
     CReachOptions::Apply(options, false, &error);  // the interfaces only: cannot fail
-    return CFirmwareFleet::Run(request, out, err);
+    return CFirmwareFleet::Run(request, io.out, err);
 }

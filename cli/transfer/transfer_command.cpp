@@ -12,23 +12,12 @@
 #include "cli/scan/reach_options.h"
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
+#include "cli/transfer/firmware_fleet.h"
 #include "cli/transfer/image_reader.h"
 #include "discovery/model/device_table.h"
 #include "transfer/transfer_job.h"
 
 namespace {
-
-std::string Usage(const std::string& command) {
-    return "usage: kandrel-cli " + command +
-           " DEVICE FILE [--broadcast ADDRESS] [--port N] [--local-port N]\n"
-           "       [--interface NAME]... [--no-progress]\n"
-           "  DEVICE  the device's MAC address (02:00:00:00:00:01, any case) or IP address\n"
-           "  FILE    the file to send (firmware-upload, config-upload) or to write "
-           "(config-download)\n"
-           "  --no-progress  no progress line on a terminal\n"
-           "Exit status: 0 when the transfer did its job, 1 when it did not, 2 for a usage "
-           "error or a DEVICE that names more than one device.\n";
-}
 
 int ModeOf(const std::string& command) {
     if (command == "firmware-upload") return TRANSFER_FIRMWARE_UPLOAD;
@@ -46,20 +35,11 @@ struct TransferRequest {
     bool noProgress = false;
 };
 
-// Reads the arguments. Returns -1 when the command goes on, else its exit status (0 after
-// --help, 2 for a usage error, with its line written).
-int ReadRequest(const std::string& command, const std::vector<std::string>& args, std::ostream& out,
-                std::ostream& err, TransferRequest* request) {
-    CCliOptions options({}, {"--no-progress"});
+// Reads the arguments. Returns -1 when the command goes on, else its exit status (2 for a
+// usage error, with its line written).
+int ReadRequest(const std::string& command, const CCliOptions& options, std::ostream& err,
+                TransferRequest* request) {
     std::string error;
-    if (!options.Parse(args, &error)) {
-        err << request->prefix << error << "\n";
-        return 2;
-    }
-    if (options.Help()) {
-        out << Usage(command);
-        return 0;
-    }
     if (options.Positional().size() != 2) {
         err << request->prefix << "needs DEVICE and FILE (see kandrel-cli " << command
             << " --help)\n";
@@ -134,8 +114,39 @@ int Outcome(const TransferRequest& request, int jobResult, const CConsoleLineSin
 
 }  // namespace
 
-int RunTransferCommand(const std::string& command, const std::vector<std::string>& args,
-                       std::ostream& out, std::ostream& err, std::ostream* progress) {
+std::string CTransferCommand::Name() const {
+    return m_kind == Kind::ConfigDownload ? "config-download" : "config-upload";
+}
+
+std::string CTransferCommand::Summary() const {
+    return m_kind == Kind::ConfigDownload ? "save a device's configuration to a file"
+                                          : "send a configuration file to a device";
+}
+
+std::vector<OptionSpec> CTransferCommand::Options() const {
+    return {{"--no-progress", "", "no progress line on a terminal"}};
+}
+
+std::string CTransferCommand::Description() const {
+    return "DEVICE is the device's MAC address (02:00:00:00:00:01, any case) or IP address; "
+           "FILE the file to " +
+           std::string(m_kind == Kind::ConfigDownload ? "write" : "send") + ".";
+}
+
+std::string CTransferCommand::Footer() const {
+    return "Exit status: 0 when the transfer did its job, 1 when it did not, 2 for a usage "
+           "error or a\nDEVICE that names more than one device.";
+}
+
+int CTransferCommand::Run(const CCliOptions& options, const CommandIo& io) const {
+    return RunTransfer(Name(), options, io);
+}
+
+int CTransferCommand::RunTransfer(const std::string& command, const CCliOptions& options,
+                                  const CommandIo& io) {
+    std::ostream& out = io.out;
+    std::ostream& err = io.err;
+    std::ostream* progress = io.progress;
     TransferRequest request;
     request.prefix = "kandrel-cli " + command + ": ";
     request.mode = ModeOf(command);
@@ -143,7 +154,7 @@ int RunTransferCommand(const std::string& command, const std::vector<std::string
         err << "kandrel-cli: unknown command '" << command << "'\n";
         return 2;
     }
-    if (const int status = ReadRequest(command, args, out, err, &request); status >= 0) {
+    if (const int status = ReadRequest(command, options, err, &request); status >= 0) {
         return status;
     }
     std::string error;
@@ -153,6 +164,12 @@ int RunTransferCommand(const std::string& command, const std::vector<std::string
         return 1;
     }
     if (const int status = FindDevice(request, err, &job); status >= 0) return status;
+    if (request.mode == TRANSFER_FIRMWARE_UPLOAD && !job.m_device->TakesTransfers() &&
+        !options.Flag("--force")) {
+        err << request.prefix << job.m_device->GetMacText() << CFirmwareFleet::kWrongKind
+            << "; --force sends it anyway\n";
+        return 2;
+    }
     // A configuration upload moves no bytes: it has no progress to show.
     std::shared_ptr<CConsoleBoard> board;
     if (progress != nullptr && !request.noProgress && request.mode != TRANSFER_CONFIG_UPLOAD) {

@@ -7,7 +7,7 @@
 class CAddressUse {
 public:
     CAddressUse() = default;
-    virtual ~CAddressUse() = default;
+    ~CAddressUse() = default;
 
     void Add(uint32_t ip);
     void Remove(uint32_t ip);

@@ -50,8 +50,14 @@ bool CBridgedListSink::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> 
     return ran && result;
 }
 
-bool CBridgedListSink::EnableRescan(int enable) {
+bool CBridgedListSink::ScanStarted() {
     bool result = false;
-    const bool ran = m_bridge->Call([&] { result = m_target->EnableRescan(enable); });
+    const bool ran = m_bridge->Call([&] { result = m_target->ScanStarted(); });
+    return ran && result;
+}
+
+bool CBridgedListSink::ScanEnded() {
+    bool result = false;
+    const bool ran = m_bridge->Call([&] { result = m_target->ScanEnded(); });
     return ran && result;
 }

@@ -22,7 +22,8 @@ public:
     bool AddDevices(std::vector<std::unique_ptr<CDeviceInfo>> devices) override;
     bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
                         std::vector<DeviceOrigin> origins) override;
-    bool EnableRescan(int enable) override;
+    bool ScanStarted() override;
+    bool ScanEnded() override;
 
 private:
     std::shared_ptr<platform::CUiBridge> m_bridge;

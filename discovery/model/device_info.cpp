@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 #include "platform/byte_order.h"
 #include "platform/message_box.h"
 #include "platform/utc_time.h"
@@ -81,8 +81,6 @@ CDeviceInfo::CDeviceInfo(uint32_t senderIp, const uint8_t* buffer, size_t receiv
     if (!timeText.empty() && ReadUnsigned(timeText, &time)) m_time = time;
 }
 
-CDeviceInfo::~CDeviceInfo() = default;
-
 void CDeviceInfo::GetMac(uint8_t* mac) const {
     if (mac != nullptr) std::memcpy(mac, m_mac, sizeof m_mac);
 }
@@ -90,7 +88,7 @@ void CDeviceInfo::GetMac(uint8_t* mac) const {
 std::string CDeviceInfo::GetMacText() const { return MacText(m_mac); }
 
 std::string CDeviceInfo::GetIpText() const {
-    if (m_ip == 0x7F000001u || m_ip == 0) return "<UNCONFIGURED>";
+    if (IsUnconfigured()) return "<UNCONFIGURED>";
     return FormatAddress(m_ip);
 }
 
@@ -100,13 +98,13 @@ std::string CDeviceInfo::GetGatewayText() const { return FormatAddress(m_gateway
 
 std::string CDeviceInfo::StatusWord(int32_t status) {
     if (status == 0 || status == 2) return "OK";
-    if (status == kWrongPasswordStatus) return "Wrong Password";
+    if (status == kStatusWrongPassword) return "Wrong Password";
     return "Unknown Status";
 }
 
 std::string CDeviceInfo::GetStatusText() const {
     std::string text = StatusWord(m_status);
-    if (m_status == kWrongPasswordStatus) {
+    if (m_status == kStatusWrongPassword) {
         platform::CMessageBox::Show("Wrong Password", platform::MessageIcon::Warning);
     }
     return text;

@@ -7,10 +7,13 @@
 
 #include "discovery/model/wire_format.h"
 
+// The status of a reply to a configure request whose password the device refused.
+inline constexpr int kStatusWrongPassword = 101;
+
 class CDeviceInfo {
 public:
-    // The status of a reply to a configure request whose password the device refused.
-    static constexpr int32_t kWrongPasswordStatus = 101;
+    // The address a device without settings of its own reports.
+    static constexpr uint32_t kLoopbackAddress = 0x7F000001u;  // 127.0.0.1
 
     // `senderIp` is the reply's source address in host order; `buffer` holds the received
     // datagram; `received` is how many bytes of it came from the device. Nothing is read beyond
@@ -18,7 +21,6 @@ public:
     CDeviceInfo(uint32_t senderIp, const uint8_t* buffer, size_t received);
     CDeviceInfo(const CDeviceInfo&) = default;
     CDeviceInfo& operator=(const CDeviceInfo&) = default;
-    virtual ~CDeviceInfo();
 
     void GetMac(uint8_t* mac) const;
     std::string GetMacText() const;
@@ -35,6 +37,15 @@ public:
     std::string GetDhcpName() const { return m_dhcpName; }
     uint32_t GetTime() const { return m_time; }
     std::string GetTimeText() const;
+
+    // The list's rule: a device at 127.0.0.1 or 0.0.0.0 is shown as "<UNCONFIGURED>".
+    bool IsUnconfigured() const { return m_ip == kLoopbackAddress || m_ip == 0; }
+    // The window's rule for Show, a double-click and the configure dialog's address field: a
+    // device at 127.0.0.1 has no address of its own yet (0.0.0.0 does not count here).
+    bool IsAtLoopback() const { return m_ip == kLoopbackAddress; }
+    // The kind of device that takes firmware and configuration transfers: the fourth byte of
+    // its MAC is 0x04.
+    bool TakesTransfers() const { return m_mac[3] == 0x04; }
 
     // DottedAddress ("%u.%u.%u.%u", most significant byte first); the empty text for 0.
     static std::string FormatAddress(uint32_t address);

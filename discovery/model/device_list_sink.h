@@ -1,6 +1,7 @@
 #pragma once
-// What a scan does to the list it fills: empty it, add devices (ownership passes), switch the
-// Rescan command off and on. Each call returns only once the list has done it, and returns false
+// What a scan announces to the list it fills: it started, the list is emptied, devices are added
+// (ownership passes), it ended. The front end acts on them (the window switches Rescan off while a
+// scan runs). Each call returns only once the list has done it, and returns false
 // when it was dropped because the list's window has gone; the scan then stops early.
 #include <memory>
 #include <vector>
@@ -13,7 +14,9 @@ public:
     virtual ~CDeviceListSink() = default;
     virtual bool Clear() = 0;
     virtual bool AddDevice(std::unique_ptr<CDeviceInfo> device) = 0;
-    virtual bool EnableRescan(int enable) = 0;
+    virtual bool ScanStarted() = 0;
+    // After the last call of a scan; CDiscoveryScan::LastFailure says whether it failed.
+    virtual bool ScanEnded() = 0;
 
     // Several devices in arrival order, as one hand-over. By default one AddDevice each; the
     // records after a dropped one are destroyed.

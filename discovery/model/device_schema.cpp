@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ nlohmann::ordered_json CDeviceSchema::Record(const CDeviceTable& table, int row)
     nlohmann::ordered_json record = nlohmann::ordered_json::object();
     record["mac"] = table.CellText(row, CDeviceTable::kColumnMac);
     record["ip"] = DottedAddress(device.GetIp());
-    // The list shows another text than the address (<UNCONFIGURED>) exactly when unconfigured.
-    record["unconfigured"] = device.GetIpText() != CDeviceInfo::FormatAddress(device.GetIp());
+    record["unconfigured"] = device.IsUnconfigured();
     record["dhcp_name"] = TextOrNull(table.CellText(row, CDeviceTable::kColumnDhcpName));
     record["netmask"] = TextOrNull(table.CellText(row, CDeviceTable::kColumnNetmask));
     record["gateway"] = TextOrNull(table.CellText(row, CDeviceTable::kColumnGateway));

@@ -4,8 +4,12 @@
 
 namespace {
 
-constexpr const char* kHeadings[CDeviceTable::kColumnCount] = {
-    "No.", "Mac Address", "Ip Address", "Dhcp Name", "NetMask", "Gateway", "Version", "Date/Time"};
+constexpr CDeviceTable::ColumnDescriptor kColumns[CDeviceTable::kColumnCount] = {
+    {"No.", "no", 30},          {"Mac Address", "mac", 60},
+    {"Ip Address", "ip", 60},   {"Dhcp Name", "dhcp_name", 60},
+    {"NetMask", "netmask", 60}, {"Gateway", "gateway", 60},
+    {"Version", "version", 60}, {"Date/Time", "time", 60}};
+constexpr CDeviceTable::ColumnDescriptor kNoColumn = {"", "", 0};
 
 int CompareNumbers(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -19,11 +23,16 @@ int CompareTexts(const std::string& a, const std::string& b) {
 CDeviceTable::CDeviceTable() = default;
 CDeviceTable::~CDeviceTable() = default;
 
-const char* CDeviceTable::ColumnHeading(int column) {
-    return column >= 0 && column < kColumnCount ? kHeadings[column] : "";
+const CDeviceTable::ColumnDescriptor& CDeviceTable::Describe(int column) {
+    return column >= 0 && column < kColumnCount ? kColumns[column] : kNoColumn;
 }
 
-int CDeviceTable::InitialWidth(int column) { return column == kColumnNumber ? 30 : 60; }
+int CDeviceTable::ColumnOfKey(const std::string& key) {
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (key == kColumns[column].key) return column;
+    }
+    return -1;
+}
 
 void CDeviceTable::SetupColumns() {
     m_nSortColumn = kColumnIp;
@@ -63,6 +72,15 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
 int CDeviceTable::RowOfMac(const std::string& macText) const {
     const auto found = m_byMac.find(macText);
     return found == m_byMac.end() ? -1 : static_cast<int>(m_rows.IndexOf(found->second));
+}
+
+std::vector<uint32_t> CDeviceTable::OtherAddresses(const std::string& macText) const {
+    std::vector<uint32_t> addresses;
+    for (int row = 0; row < RowCount(); ++row) {
+        const CDeviceInfo* device = Device(row);
+        if (device->GetMacText() != macText) addresses.push_back(device->GetIp());
+    }
+    return addresses;
 }
 
 void CDeviceTable::RemoveRow(int row) {
@@ -107,7 +125,7 @@ int CDeviceTable::FillCells(const CDeviceInfo* device) {
     if (at < 0) return -1;
     // The texts, asked in this order; the status text may show the "Wrong Password" box.
     std::string status;
-    if (device->GetStatus() == CDeviceInfo::kWrongPasswordStatus &&
+    if (device->GetStatus() == kStatusWrongPassword &&
         !m_warnedMacs.insert(device->GetMacText()).second)
         status = CDeviceInfo::StatusWord(device->GetStatus());
     else

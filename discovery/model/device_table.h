@@ -47,10 +47,20 @@ public:
     };
 
     CDeviceTable();
-    virtual ~CDeviceTable();
+    ~CDeviceTable();
 
-    static const char* ColumnHeading(int column);
-    static int InitialWidth(int column);  // pixels
+    // What every front end knows of a column: the heading the list shows, the key that the
+    // command line's --sort and the JSON export name it by, and the width the list starts with.
+    struct ColumnDescriptor {
+        const char* heading;
+        const char* key;
+        int initialWidth;  // pixels
+    };
+    static const ColumnDescriptor& Describe(int column);
+    static const char* ColumnHeading(int column) { return Describe(column).heading; }
+    static int InitialWidth(int column) { return Describe(column).initialWidth; }
+    // The column whose key is `key`, or -1.
+    static int ColumnOfKey(const std::string& key);
 
     // Resets the sort state to column 2, ascending.
     void SetupColumns();
@@ -66,6 +76,9 @@ public:
     // The steps of AddDevice, for a view that shows each one as it happens.
     // The row of the record with this MAC text, or -1.
     int RowOfMac(const std::string& macText) const;
+    // The addresses of every listed device but the one with this MAC text: those that new
+    // settings of that device would clash with.
+    std::vector<uint32_t> OtherAddresses(const std::string& macText) const;
     // Removes a row and destroys its record.
     void RemoveRow(int row);
     // Where PlaceDevice puts `device`: its place in IP order while the rows are in that order

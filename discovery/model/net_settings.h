@@ -13,7 +13,7 @@ public:
                  std::string userName, std::string password);
     CNetSettings(const CNetSettings&) = default;
     CNetSettings& operator=(const CNetSettings&) = default;
-    virtual ~CNetSettings();
+    ~CNetSettings();
 
     uint32_t GetIp() const { return m_ip; }
     uint32_t GetNetmask() const { return m_netmask; }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 #include "platform/byte_order.h"
 
 namespace {

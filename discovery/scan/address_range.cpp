@@ -1,5 +1,6 @@
 #include "discovery/scan/address_range.h"
 
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 
 namespace {

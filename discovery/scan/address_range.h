@@ -9,7 +9,7 @@ class CAddressRange {
 public:
     CAddressRange() = default;
     CAddressRange(uint32_t first, uint32_t last) : m_first(first), m_last(last) {}
-    virtual ~CAddressRange() = default;
+    ~CAddressRange() = default;
 
     // Parses one range; false with a one-line reason for anything else.
     static bool Parse(const std::string& text, CAddressRange* range, std::string* error);

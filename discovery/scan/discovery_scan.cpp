@@ -87,11 +87,6 @@ void Unregister() {
     Active().socket = platform::kInvalidSocket;
 }
 
-void WriteStdout(const char* line) {
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
-
 // Makes the reader reachable for Abort; false (nothing to start) when the scan was aborted.
 bool RegisterReader(CReplyReader* reader) {
     std::lock_guard lock(Active().mutex);
@@ -208,7 +203,7 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
         Active().lastFailure.clear();
         Active().lastLimit.clear();
     }
-    list->EnableRescan(0);
+    list->ScanStarted();
     g_scanParams = ScanParams{};
     g_scanParams.m_pDeviceList = list;
     if (block != nullptr) {
@@ -218,13 +213,12 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
     }
     g_scanParams.m_reach = CScanReach::TakeForScan(block != nullptr);
     if (!platform::CWorkerThread::Start([] { ScanThread(&g_scanParams); })) {
-        WriteStdout("CreateThread failed.\n");
         g_scanParams.m_pDeviceList.reset();
         platform::CSecretMemory::Wipe(&g_scanParams.m_block, sizeof g_scanParams.m_block);
         PasswordHold().reset();
         SetFailure("cannot start the scan thread");
         g_scanBusy = 0;
-        list->EnableRescan(1);
+        list->ScanEnded();
     }
 }
 
@@ -298,7 +292,6 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
         platform::CSecretMemory::Wipe(&block, sizeof block);
         socket = platform::CSocketHandle(platform::CreateUdpSocket());
         if (!socket.IsValid()) {
-            WriteStdout("socket failed!\n");
             SetFailure(FailureText("cannot open a UDP socket"));
         } else {
             if (Room().bufferBytes.load() > 0) {
@@ -318,5 +311,5 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
         socket.Close();
     }
     g_scanBusy = 0;
-    list->EnableRescan(1);
+    list->ScanEnded();
 }

@@ -18,7 +18,7 @@ extern std::atomic<int> g_scanBusy;
 class CDiscoveryScan {
 public:
     CDiscoveryScan();  // clears g_scanBusy
-    virtual ~CDiscoveryScan();
+    ~CDiscoveryScan();
 
     // Starts a plain scan into `list`; ignored while a scan runs.
     void Start(const std::shared_ptr<CDeviceListSink>& list);
@@ -32,11 +32,11 @@ public:
     static bool BuildSettingsBlock(const CNetSettings& settings, NetConfigBlock* block);
 
     // Ends the running scan at once, if there is one: its reading stops and its socket is shut
-    // down, so every wait returns, and it reaches the list only for its closing EnableRescan.
+    // down, so every wait returns, and it reaches the list only for its closing ScanEnded.
     // Safe on any thread.
     static void Abort();
     // Why the last scan could not open, bind or send on its socket (or its thread could not
-    // start); empty when it ran. Read it after the scan's final EnableRescan.
+    // start); empty when it ran. Read it after the scan's ScanEnded.
     static std::string LastFailure();
     // Which bound of CScanLimits ended the last scan early (it listed what came before);
     // empty when it ended after its quiet second, was aborted or failed.

@@ -14,7 +14,7 @@ public:
     static constexpr int kMaxRounds = 3;  // the request and at most two more
 
     CLostReplyTally() = default;
-    virtual ~CLostReplyTally() = default;
+    ~CLostReplyTally() = default;
 
     // Notes a listed device (its MAC) in the current round; true when it is new to the scan.
     bool NoteDevice(const CDeviceInfo& device);

@@ -29,7 +29,7 @@ public:
     using AbortCheck = std::function<bool()>;
 
     CRequestSender(platform::SOCKET s, const platform::CEndpoints& endpoints, CScanReach reach);
-    virtual ~CRequestSender();
+    ~CRequestSender();
 
     // Asks the socket for arrival interfaces and drop counts and picks the interfaces. False
     // with a reason (Failure) when a named interface is not there or none is up.

@@ -16,7 +16,7 @@ public:
     static constexpr uint64_t kMaxAddresses = 65536;  // all ranges of one search together
 
     CScanReach() = default;
-    virtual ~CScanReach() = default;
+    ~CScanReach() = default;
 
     std::vector<std::string> interfaces;  // names; empty: every interface able to broadcast
     std::vector<CAddressRange> ranges;    // not empty: a unicast search instead of a broadcast

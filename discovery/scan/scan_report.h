@@ -2,7 +2,7 @@
 // What the last scan can tell beyond its list: the interfaces its request left by, how many
 // rounds it sent, how many replies it lost to a full receive buffer, whether a bound cut it, and
 // the unicast sweep of the subnets that followed lost replies. The scan thread writes it before
-// its closing EnableRescan; the front ends read it after that.
+// its closing ScanEnded; the front ends read it after that.
 #include <cstdint>
 #include <string>
 #include <vector>

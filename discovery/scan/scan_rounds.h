@@ -23,7 +23,7 @@ public:
     // `configure`: the request carries settings; it is sent once, never repeated.
     CScanRounds(platform::SOCKET s, const platform::CEndpoints& endpoints, CScanReach reach,
                 bool configure);
-    virtual ~CScanRounds();
+    ~CScanRounds();
 
     bool Prepare() { return m_sender.Prepare(); }
     // Sends the request for the next round; see CRequestSender::SendRound.

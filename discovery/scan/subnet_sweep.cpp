@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 
 int CSubnetSweep::PrefixLength(uint32_t netmask) {
     const uint32_t hosts = ~netmask;

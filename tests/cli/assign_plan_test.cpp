@@ -11,6 +11,7 @@
 #include "cli/configure/assign_csv_reader.h"
 #include "cli/configure/assign_plan.h"
 #include "discovery/model/device_table.h"
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 #include "tests/support/reply_builder.h"
 

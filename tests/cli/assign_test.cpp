@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/configure/assign_command.h"
+#include "platform/address_text.h"
 #include "platform/socket_api.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"

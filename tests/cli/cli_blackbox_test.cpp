@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -160,6 +161,101 @@ TEST_F(CliBlackBoxTest, BrokenStandardStreamsAreFailures) {
         EXPECT_EQ(result.err, row.err) << row.name;
     }
     EXPECT_FALSE(m_sim.WaitForLine("configure applied", 1s).has_value());
+}
+
+// Short options for the common ones: the list as JSON into a file.
+TEST_F(CliBlackBoxTest, ScanShortOptionsWriteJsonToAFile) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
+    const std::string path = ::testing::TempDir() + "kandrel-scan-short.json";
+    std::filesystem::remove(path);
+    const ProcessResult result = Cli({"scan", "-f", "json", "-o", path});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    std::ifstream file(path);
+    const auto json = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(json.is_array()) << "no JSON list in " << path;
+    EXPECT_EQ(json.size(), 2u);
+    std::filesystem::remove(path);
+}
+
+// After "--" every word is an argument, even one that looks like an option.
+TEST_F(CliBlackBoxTest, DoubleDashEndsTheOptions) {
+    const ProcessResult result =
+        RunProcess({KANDREL_CLI_PATH, "scan", "--broadcast", "127.255.255.255", "--local-port", "0",
+                    "--port", m_port, "--", "-f"},
+                   "", 60s);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "kandrel-cli scan: unexpected argument '-f'\n");
+}
+
+// Each command's help comes from its own declarations: its options are there, the options of
+// the other commands are not.
+TEST_F(CliBlackBoxTest, EachCommandsHelpListsItsOwnOptions) {
+    struct Row {
+        std::string command;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Row rows[] = {
+        {"scan",
+         {"usage: kandrel-cli scan [options]", "-f,--format FORMAT", "-o,--output FILE",
+          "--filter TEXT", "--sort COLUMN", "--range RANGE", "--rate N", "--no-progress",
+          "--broadcast ADDRESS", "-i,--interface NAME", "-h,--help"},
+         {"--ip", "--jobs", "--dry-run"}},
+        {"configure",
+         {"usage: kandrel-cli configure DEVICE [options]", "--ip ADDRESS", "--netmask MASK",
+          "--gateway ADDRESS", "-f,--format FORMAT", "--force", "--dry-run", "--port N"},
+         {"--rate", "--jobs", "--output"}},
+        {"firmware-upload",
+         {"usage: kandrel-cli firmware-upload DEVICE... FILE [options]", "--all-version PATTERN",
+          "--jobs N", "--force", "--no-progress", "--dry-run", "-f,--format FORMAT",
+          "--local-port N"},
+         {"--ip", "--output", "--rate"}},
+        {"backup",
+         {"usage: kandrel-cli backup FOLDER [DEVICE...] [options]", "--jobs N",
+          "-f,--format FORMAT", "--no-progress", "--port N"},
+         {"--ip", "--rate", "--force"}},
+        {"watch",
+         {"usage: kandrel-cli watch [options]", "--every SECONDS", "-f,--format FORMAT",
+          "--range RANGE", "--rate N", "-i,--interface NAME"},
+         {"--ip", "--jobs", "--output"}},
+    };
+    for (const Row& row : rows) {
+        const ProcessResult help = RunProcess({KANDREL_CLI_PATH, row.command, "--help"}, "", 60s);
+        ASSERT_EQ(help.exitCode, 0) << row.command << ": " << help.err;
+        for (const std::string& word : row.present) {
+            EXPECT_NE(help.out.find(word), std::string::npos)
+                << row.command << " lacks " << word << " in:\n"
+                << help.out;
+        }
+        for (const std::string& word : row.absent) {
+            EXPECT_EQ(help.out.find(word), std::string::npos)
+                << row.command << " has " << word << " in:\n"
+                << help.out;
+        }
+    }
+    const ProcessResult top = RunProcess({KANDREL_CLI_PATH, "-h"}, "", 60s);
+    ASSERT_EQ(top.exitCode, 0) << top.err;
+    for (const char* word :
+         {"  scan ", "  configure ", "  assign ", "  firmware-upload ", "  config-download ",
+          "  config-upload ", "  backup ", "  watch ", "-i --interface NAME"}) {
+        EXPECT_NE(top.out.find(word), std::string::npos) << word << " missing in:\n" << top.out;
+    }
+}
+
+// The window offers firmware only to the kind of device whose fourth MAC byte is 04; the command
+// line says so and sends nothing to another kind unless forced.
+TEST_F(CliBlackBoxTest, FirmwareToADeviceOfAnotherKindIsRefusedWithoutForce) {
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
+    const std::string image = ::testing::TempDir() + "kandrel-other-kind.bin";
+    std::ofstream(image, std::ios::binary) << "firmware";
+    const ProcessResult result = Cli({"firmware-upload", "02:00:00:00:00:02", image});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err,
+              "kandrel-cli firmware-upload: 02:00:00:00:00:02 is not of the kind that takes "
+              "firmware: the window would not offer the upload; --force sends it anyway\n");
+    EXPECT_FALSE(m_sim.WaitForLine("tcp-", 1s).has_value()) << m_sim.Output();
+    std::filesystem::remove(image);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cli/console/list_printer.h"
 #include "cli/console/terminal_text.h"
 #include "cli/scan/device_target.h"
+#include "cli/scan/list_view.h"
 #include "cli/scan/reply_log.h"
 #include "cli/scan/scan_notes.h"
 #include "discovery/model/device_table.h"
@@ -44,6 +45,20 @@ TEST(CliOptionsTest, ErrorsNameTheRealProblem) {
     std::string error;
     EXPECT_TRUE(options.Parse({"--format", "-x"}, &error)) << error;
     EXPECT_EQ(options.Value("--format").value_or(""), "-x");
+}
+
+// --sort takes the list's machine keys, from the one column descriptor; the row number is no key.
+TEST(ListViewTest, SortColumnsAreTheDescriptorsKeys) {
+    for (int column = CDeviceTable::kColumnMac; column < CDeviceTable::kColumnCount; ++column) {
+        int parsed = -1;
+        EXPECT_TRUE(CListView::ParseColumn(CDeviceTable::Describe(column).key, &parsed));
+        EXPECT_EQ(parsed, column);
+    }
+    int parsed = -1;
+    EXPECT_FALSE(CListView::ParseColumn("no", &parsed));
+    EXPECT_FALSE(CListView::ParseColumn("Mac Address", &parsed));
+    EXPECT_EQ(parsed, -1);
+    EXPECT_EQ(CListView::ColumnNames(), "mac, ip, dhcp_name, netmask, gateway, version, time");
 }
 
 TEST(TerminalTextTest, ControlsAndBrokenUtf8AreShownEscaped) {

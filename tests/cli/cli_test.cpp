@@ -9,8 +9,8 @@
 #include "cli/configure/configure_command.h"
 #include "cli/console/list_printer.h"
 #include "cli/scan/scan_command.h"
-#include "discovery/model/address_text.h"
 #include "discovery/scan/scan_limits.h"
+#include "platform/address_text.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 #include "tests/support/wine_check.h"
@@ -99,7 +99,7 @@ TEST(CliOptionsTest, MacTexts) {
                           {"02:00-00:00:00:AB", false}, {"0200:00:00:00:AB:", false}};
     for (const Case& c : cases) {
         uint8_t mac[6] = {};
-        EXPECT_EQ(CCliOptions::ParseMac(c.text, mac), c.valid) << c.text;
+        EXPECT_EQ(ParseMacText(c.text, mac), c.valid) << c.text;
         if (c.valid) {
             EXPECT_EQ(MacText(mac), "02:00:00:00:00:AB");
         }

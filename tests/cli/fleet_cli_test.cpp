@@ -17,10 +17,10 @@ namespace {
 using namespace transfer_test;
 using Lines = std::vector<std::string>;
 
-const char kA[] = "02:00:00:00:0D:01";
-const char kB[] = "02:00:00:00:0D:02";
-const char kC[] = "02:00:00:00:0D:03";
-const char kD[] = "02:00:00:00:0D:04";
+const char kA[] = "02:00:00:04:0D:01";
+const char kB[] = "02:00:00:04:0D:02";
+const char kC[] = "02:00:00:04:0D:03";
+const char kD[] = "02:00:00:04:0D:04";
 
 Lines SplitLines(const std::string& text) {
     Lines lines;
@@ -61,16 +61,16 @@ protected:
             R"("transfer":{"store_dir":")" + dir.Path().generic_string() + "\"}";
         const std::string config = dir.File("devices.json");
         std::ofstream(config) << R"([
-            {"mac":"02:00:00:00:0D:01","ip":"127.0.6.1","version":"V4.0",)" +
+            {"mac":"02:00:00:04:0D:01","ip":"127.0.6.1","version":"V4.0",)" +
                                      store + R"(},
-            {"mac":"02:00:00:00:0D:02","ip":"127.0.6.2","version":"V4.0",
+            {"mac":"02:00:00:04:0D:02","ip":"127.0.6.2","version":"V4.0",
              "transfer":{"statuses":[2,4]}},
-            {"mac":"02:00:00:00:0D:03","ip":"127.0.6.3","version":"V4.1",)" +
+            {"mac":"02:00:00:04:0D:03","ip":"127.0.6.3","version":"V4.1",)" +
                                      store + R"(},
-            {"mac":"02:00:00:00:0D:04","ip":"127.0.6.4","version":"V4.0",)" +
+            {"mac":"02:00:00:04:0D:04","ip":"127.0.6.4","version":"V4.0",)" +
                                      store + R"(},
-            {"mac":"02:00:00:00:0D:05","ip":"127.0.6.5","version":"V9"},
-            {"mac":"02:00:00:00:0D:06","ip":"127.0.6.5","version":"V9"}])";
+            {"mac":"02:00:00:04:0D:05","ip":"127.0.6.5","version":"V9"},
+            {"mac":"02:00:00:04:0D:06","ip":"127.0.6.5","version":"V9"}])";
         std::string error;
         ASSERT_TRUE(sim.Start(config, &error)) << error;
         firmware = dir.File("fw.bin");
@@ -177,7 +177,7 @@ TEST_F(FleetCliTest, MissingDeviceIsReportedAndTheOthersStillRun) {
     const Widths widths{10, 9};
     const std::string table = Row("MAC", "ADDRESS", "RESULT", "LAST STATUS", widths) +
                               Row(kA, "127.0.6.1", "done", "9", widths) +
-                              Row("02:00:00:00:0D:99", "-", "not found", "-", widths) +
+                              Row("02:00:00:04:0D:99", "-", "not found", "-", widths) +
                               Row("-", "127.0.6.98", "not found", "-", widths) +
                               Row(kD, "127.0.6.4", "done", "9", widths);
     EXPECT_TRUE(r.out.ends_with(table)) << r.out;
@@ -216,7 +216,7 @@ TEST_F(FleetCliTest, AmbiguousChoiceSendsNothing) {
         Lines replies{lines[0], lines[1]};
         std::sort(replies.begin(), replies.end());
         EXPECT_EQ(replies,
-                  (Lines{"  02:00:00:00:0D:05 at 127.0.6.5", "  02:00:00:00:0D:06 at 127.0.6.5"}));
+                  (Lines{"  02:00:00:04:0D:05 at 127.0.6.5", "  02:00:00:04:0D:06 at 127.0.6.5"}));
         EXPECT_TRUE(lines[2].starts_with("kandrel-cli firmware-upload: refused: " + c.refused))
             << lines[2];
         EXPECT_TRUE(lines[2].ends_with(

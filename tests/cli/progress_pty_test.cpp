@@ -22,9 +22,9 @@ protected:
     void SetUp() override {
         const std::string config = dir.File("devices.json");
         std::ofstream(config) << R"([
-            {"mac":"02:00:00:00:0E:01","ip":"127.0.7.1","version":"V5",
+            {"mac":"02:00:00:04:0E:01","ip":"127.0.7.1","version":"V5",
              "transfer":{"config_size":300000}},
-            {"mac":"02:00:00:00:0E:02","ip":"127.0.7.2","version":"V5"}])";
+            {"mac":"02:00:00:04:0E:02","ip":"127.0.7.2","version":"V5"}])";
         std::string error;
         ASSERT_TRUE(sim.Start(config, &error)) << error;
         firmware = dir.File("fw.bin");
@@ -45,9 +45,9 @@ protected:
 
 TEST_F(ProgressPtyTest, FirmwareToTwoDevicesShowsALinePerDevice) {
     const PtyResult r =
-        Cli({"firmware-upload", "02:00:00:00:0E:01", "02:00:00:00:0E:02", firmware}, false);
+        Cli({"firmware-upload", "02:00:00:04:0E:01", "02:00:00:04:0E:02", firmware}, false);
     EXPECT_EQ(r.exitCode, 0) << r.terminal;
-    for (const char* mac : {"02:00:00:00:0E:01", "02:00:00:00:0E:02"}) {
+    for (const char* mac : {"02:00:00:04:0E:01", "02:00:00:04:0E:02"}) {
         // The last state of each device stays on the terminal.
         EXPECT_NE(r.terminal.find(std::string(mac) + "  2.0 MiB / 2.0 MiB  100%  "),
                   std::string::npos)
@@ -59,14 +59,14 @@ TEST_F(ProgressPtyTest, FirmwareToTwoDevicesShowsALinePerDevice) {
     // Standard output, a pipe here, holds the log and the table only.
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("MiB"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("[02:00:00:00:0E:02] System rebooting...\n"), std::string::npos);
+    EXPECT_NE(r.out.find("[02:00:00:04:0E:02] System rebooting...\n"), std::string::npos);
 }
 
 TEST_F(ProgressPtyTest, ConfigDownloadShowsProgress) {
     const std::string path = dir.File("device.cfg");
-    const PtyResult r = Cli({"config-download", "02:00:00:00:0E:01", path}, false);
+    const PtyResult r = Cli({"config-download", "02:00:00:04:0E:01", path}, false);
     EXPECT_EQ(r.exitCode, 0) << r.terminal;
-    EXPECT_NE(r.terminal.find("02:00:00:00:0E:01  293.0 KiB / 293.0 KiB  100%  "),
+    EXPECT_NE(r.terminal.find("02:00:00:04:0E:01  293.0 KiB / 293.0 KiB  100%  "),
               std::string::npos)
         << r.terminal;
     EXPECT_NE(r.terminal.find("  done\r\n"), std::string::npos) << r.terminal;
@@ -75,11 +75,11 @@ TEST_F(ProgressPtyTest, ConfigDownloadShowsProgress) {
 
 TEST_F(ProgressPtyTest, NoProgressPrintsNothingExtra) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"firmware-upload", "02:00:00:00:0E:01", "02:00:00:00:0E:02",
+         {std::vector<std::string>{"firmware-upload", "02:00:00:04:0E:01", "02:00:00:04:0E:02",
                                    firmware, "--no-progress"},
-          std::vector<std::string>{"firmware-upload", "02:00:00:00:0E:02", firmware,
+          std::vector<std::string>{"firmware-upload", "02:00:00:04:0E:02", firmware,
                                    "--no-progress"},
-          std::vector<std::string>{"config-download", "02:00:00:00:0E:01", dir.File("x.cfg"),
+          std::vector<std::string>{"config-download", "02:00:00:04:0E:01", dir.File("x.cfg"),
                                    "--no-progress"}}) {
         SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
         const PtyResult r = Cli(args, false);
@@ -91,11 +91,11 @@ TEST_F(ProgressPtyTest, NoProgressPrintsNothingExtra) {
 
 TEST_F(ProgressPtyTest, LogLinesSharingTheTerminalStayWhole) {
     const PtyResult r =
-        Cli({"firmware-upload", "02:00:00:00:0E:01", "02:00:00:00:0E:02", firmware}, true);
+        Cli({"firmware-upload", "02:00:00:04:0E:01", "02:00:00:04:0E:02", firmware}, true);
     EXPECT_EQ(r.exitCode, 0) << r.terminal;
     // Each log line arrives in one piece and ends its own line; the progress block is erased
     // before it and drawn again after it.
-    for (const char* mac : {"02:00:00:00:0E:01", "02:00:00:00:0E:02"}) {
+    for (const char* mac : {"02:00:00:04:0E:01", "02:00:00:04:0E:02"}) {
         for (const char* line : {"Connected!", "Uploading...", "Status reply: Flashing ready!",
                                  "System rebooting..."}) {
             const std::string whole = "[" + std::string(mac) + "] " + line + "\r\n";

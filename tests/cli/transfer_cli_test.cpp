@@ -16,16 +16,16 @@ class TransferCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StartSim(R"([
-            {"mac":"02:00:00:00:0A:01","ip":"127.0.3.1","version":"V3.0",
+            {"mac":"02:00:00:04:0A:01","ip":"127.0.3.1","version":"V3.0",
              "transfer":{"store_dir":")" +
                  dir.Path().generic_string() + R"("}},
-            {"mac":"02:00:00:00:0A:02","ip":"127.0.3.2","version":"V3.0",
+            {"mac":"02:00:00:04:0A:02","ip":"127.0.3.2","version":"V3.0",
              "transfer":{"statuses":[2,6],"config_text":"a=1\nb=2\n"}},
-            {"mac":"02:00:00:00:0A:03","ip":"127.0.3.3",
+            {"mac":"02:00:00:04:0A:03","ip":"127.0.3.3",
              "transfer":{"config_text":"a=1\n","bad_checksum":true}},
-            {"mac":"02:00:00:00:0A:04","ip":"127.0.3.4",
+            {"mac":"02:00:00:04:0A:04","ip":"127.0.3.4",
              "transfer":{"config_text":"a=1\n","cut_payload_after":5}},
-            {"mac":"02:00:00:00:0A:05","ip":"127.0.3.5",
+            {"mac":"02:00:00:04:0A:05","ip":"127.0.3.5",
              "transfer":{"config_text":"a=1\n","stall_ms":8000}}])");
     }
 
@@ -53,10 +53,10 @@ TEST_F(TransferCliTest, FirmwareUploadByLowerCaseMac) {
     const std::string path = dir.File("fw.bin");
     const auto image = PatternBytes(70000, 1);
     WriteBytes(path, image);
-    const ProgramResult r = Cli({"firmware-upload", "02:00:00:00:0a:01", path});
+    const ProgramResult r = Cli({"firmware-upload", "02:00:00:04:0a:01", path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
-              "Upload Firmware!\nDevice Mac Address:02:00:00:00:0A:01\nFirmware Version:V3.0\n"
+              "Upload Firmware!\nDevice Mac Address:02:00:00:04:0A:01\nFirmware Version:V3.0\n"
               "Ip Address:127.0.3.1\nOpening  file '" +
                   path +
                   "'.\nReading file data.\nClosing file.\nConnecting to  127.0.3.1\nConnected!\n"
@@ -96,7 +96,7 @@ TEST_F(TransferCliTest, ConfigUploadMakesAnEmptyConnectionAndSaysSo) {
     if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     const std::string path = dir.File("up.cfg");
     WriteBytes(path, {'x'});
-    const ProgramResult r = Cli({"config-upload", "02:00:00:00:0A:01", path});
+    const ProgramResult r = Cli({"config-upload", "02:00:00:04:0A:01", path});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.err,
               "kandrel-cli config-upload: the device protocol carries no configuration upload; "
@@ -107,7 +107,7 @@ TEST_F(TransferCliTest, ConfigUploadMakesAnEmptyConnectionAndSaysSo) {
 }
 
 TEST_F(TransferCliTest, UnknownDeviceIsOneLineOnStandardError) {
-    const ProgramResult r = Cli({"config-download", "02:00:00:00:0A:99", dir.File("x.cfg")});
+    const ProgramResult r = Cli({"config-download", "02:00:00:04:0A:99", dir.File("x.cfg")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -131,12 +131,12 @@ TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
     };
     const Row rows[] = {
         {"missing upload file",
-         {"firmware-upload", "02:00:00:00:0A:01", d + "/missing.bin"},
+         {"firmware-upload", "02:00:00:04:0A:01", d + "/missing.bin"},
          "kandrel-cli firmware-upload: cannot open the file '" + d +
              "/missing.bin': open failed: No such file or directory",
          false},
         {"folder as upload file",
-         {"config-upload", "02:00:00:00:0A:01", d},
+         {"config-upload", "02:00:00:04:0A:01", d},
          "kandrel-cli config-upload: cannot open the file '" + d + "': open failed: Is a directory",
          false},
         {"missing download folder",
@@ -145,8 +145,8 @@ TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
              "/no' does not exist",
          false},
         {"no device",
-         {"config-download", "02:00:00:00:0A:99", d + "/x.cfg"},
-         "kandrel-cli config-download: device 02:00:00:00:0A:99 not found",
+         {"config-download", "02:00:00:04:0A:99", d + "/x.cfg"},
+         "kandrel-cli config-download: device 02:00:00:04:0A:99 not found",
          false},
         {"refused firmware",
          {"firmware-upload", "127.0.3.2", firmware},
@@ -188,8 +188,8 @@ TEST_F(TransferCliTest, FailuresEndWithOneLineSayingWhy) {
 TEST_F(TransferCliTest, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"firmware-upload"},
-        {"firmware-upload", "02:00:00:00:0A:01"},
-        {"config-upload", "02:00:00:00:0A:01", "a", "b"},
+        {"firmware-upload", "02:00:00:04:0A:01"},
+        {"config-upload", "02:00:00:04:0A:01", "a", "b"},
         {"config-download", "not-a-device", "x.cfg"},
         {"config-download", "02:00:00:00:0A", "x.cfg"},
         {"config-upload", "127.0.3.1", "x.cfg", "--bogus"},
@@ -264,7 +264,7 @@ TEST_F(AmbiguousDeviceCliTest, RefusedWithTheRowsListed) {
 class FirstLoopbackDeviceCliTest : public TransferCliTest {
 protected:
     void SetUp() override {
-        StartSim(R"([{"mac":"02:00:00:00:0C:01","ip":"127.0.0.1","version":"V3.1",
+        StartSim(R"([{"mac":"02:00:00:04:0C:01","ip":"127.0.0.1","version":"V3.1",
             "transfer":{"store_dir":")" +
                  dir.Path().generic_string() + R"(","config_text":"x=1\n"}}])");
     }
@@ -273,13 +273,13 @@ protected:
 TEST_F(FirstLoopbackDeviceCliTest, ScanUploadAndDownload) {
     const ProgramResult scan = Cli({"scan", "--format", "csv"});
     EXPECT_EQ(scan.exitCode, 0) << scan.err;
-    EXPECT_NE(scan.out.find("02:00:00:00:0C:01"), std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("02:00:00:04:0C:01"), std::string::npos) << scan.out;
     EXPECT_NE(scan.out.find("127.0.0.1"), std::string::npos) << scan.out;
 
     const std::string firmware = dir.File("fw.bin");
     const auto image = PatternBytes(300000, 7);
     WriteBytes(firmware, image);
-    const ProgramResult upload = Cli({"firmware-upload", "02:00:00:00:0c:01", firmware});
+    const ProgramResult upload = Cli({"firmware-upload", "02:00:00:04:0c:01", firmware});
     EXPECT_EQ(upload.exitCode, 0) << upload.err;
     EXPECT_TRUE(upload.out.ends_with("System rebooting...\n")) << upload.out;
     EXPECT_EQ(ReadBytes(dir.File("firmware-127.0.0.1.bin")), image);

@@ -1,4 +1,4 @@
-#include "discovery/model/address_text.h"
+#include "platform/address_text.h"
 
 #include <gtest/gtest.h>
 

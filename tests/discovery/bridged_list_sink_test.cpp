@@ -25,7 +25,8 @@ public:
         devices.push_back(std::move(device));
         return Note("add");
     }
-    bool EnableRescan(int enable) override { return Note("rescan " + std::to_string(enable)); }
+    bool ScanStarted() override { return Note("started"); }
+    bool ScanEnded() override { return Note("ended"); }
     bool Note(const std::string& what) {
         calls.push_back(what);
         threads.push_back(std::this_thread::get_id());
@@ -109,13 +110,13 @@ TEST(BridgedListSink, EveryCallRunsOnTheUiThreadInOrder) {
     std::thread scan([&] {
         results[0] = sink.Clear();
         results[1] = sink.AddDevice(Device());
-        results[2] = sink.EnableRescan(1);
+        results[2] = sink.ScanEnded();
         finished = true;
     });
     ui.RunUntil(finished);
     scan.join();
     EXPECT_TRUE(results[0] && results[1] && results[2]);
-    EXPECT_EQ(list.calls, (std::vector<std::string>{"clear", "add", "rescan 1"}));
+    EXPECT_EQ(list.calls, (std::vector<std::string>{"clear", "add", "ended"}));
     for (const auto& id : list.threads) EXPECT_EQ(id, std::this_thread::get_id());
     ASSERT_EQ(list.devices.size(), 1u);
     EXPECT_EQ(list.devices[0]->GetIp(), 0x7F000002u);
@@ -169,7 +170,7 @@ TEST(BridgedListSink, AfterDetachCallsAreDroppedAndTheListIsUntouched) {
         std::vector<std::unique_ptr<CDeviceInfo>> batch;
         batch.push_back(Device());
         results[1] = sink.AddDevices(std::move(batch)) || results[1];
-        results[2] = sink.EnableRescan(1);
+        results[2] = sink.ScanEnded();
         finished = true;
     });
     scan.join();

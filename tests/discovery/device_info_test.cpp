@@ -222,6 +222,36 @@ TEST(DeviceInfo, TimeTextIsUniversalTimeAndEmptyFromTwoToThe31) {
     }
 }
 
+// The record's rules that every front end asks: the list's "<UNCONFIGURED>", the window's
+// loopback rule (127.0.0.1 only) and the kind of device that takes transfers.
+TEST(DeviceInfo, RulesOfTheRecord) {
+    struct Row {
+        const char* name;
+        uint32_t ip;
+        uint8_t fourthMacByte;
+        bool unconfigured;
+        bool atLoopback;
+        bool takesTransfers;
+    };
+    const Row rows[] = {
+        {"loopback", 0x7F000001u, 0x04, true, true, true},
+        {"zero address", 0, 0x04, true, false, true},
+        {"other loopback address", 0x7F000002u, 0x00, false, false, false},
+        {"configured", kIp192_168_1_20, 0x00, false, false, false},
+        {"configured transfer kind", kIp192_168_1_20, 0x04, false, false, true},
+        {"neighbouring kind", kIp192_168_1_20, 0x05, false, false, false},
+    };
+    for (const Row& row : rows) {
+        const CDeviceInfo d =
+            Make(ReplyBuilder().Mac({0x02, 0x00, 0x00, row.fourthMacByte, 0x00, 0x01}), row.ip);
+        EXPECT_EQ(d.IsUnconfigured(), row.unconfigured) << row.name;
+        EXPECT_EQ(d.GetIpText() == "<UNCONFIGURED>", row.unconfigured) << row.name;
+        EXPECT_EQ(d.IsAtLoopback(), row.atLoopback) << row.name;
+        EXPECT_EQ(d.TakesTransfers(), row.takesTransfers) << row.name;
+    }
+    EXPECT_EQ(CDeviceInfo::StatusWord(kStatusWrongPassword), "Wrong Password");
+}
+
 TEST(DeviceInfo, AddressTexts) {
     struct Case {
         uint32_t sender;

@@ -17,8 +17,10 @@
 #include "devsim/sim_udp_responder.h"
 #include "discovery/model/device_list_sink.h"
 #include "discovery/model/device_table.h"
+#include "platform/address_text.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
+#include "tests/support/loopback_device.h"
 
 class ScanRecordingSink : public CDeviceListSink {
 public:
@@ -39,18 +41,23 @@ public:
         }
         return true;
     }
-    bool EnableRescan(int enable) override {
+    bool ScanStarted() override {
         std::lock_guard lock(m_mutex);
-        m_calls.push_back(enable ? "enable1" : "enable0");
-        if (enable) m_ended.notify_all();
+        m_calls.push_back("started");
+        return m_alive;
+    }
+    bool ScanEnded() override {
+        std::lock_guard lock(m_mutex);
+        m_calls.push_back("ended");
+        m_ended.notify_all();
         return m_alive;
     }
 
-    // Waits (bounded) for the scan's closing EnableRescan(1).
+    // Waits (bounded) for the scan's closing ScanEnded.
     bool WaitUntilEnded(std::chrono::seconds timeout = std::chrono::seconds(30)) {
         std::unique_lock lock(m_mutex);
         return m_ended.wait_for(lock, timeout,
-                                [this] { return !m_calls.empty() && m_calls.back() == "enable1"; });
+                                [this] { return !m_calls.empty() && m_calls.back() == "ended"; });
     }
     // Waits (bounded) until the scan has made `call` at least once.
     bool WaitForCall(const std::string& call,
@@ -109,21 +116,6 @@ private:
     std::function<void()> m_onAdd;
     uint8_t m_lastMacEnd = 0;
 };
-
-// A simulated device on loopback; `n` picks its MAC 02:00:00:00:00:n.
-inline SimDevice LoopbackDevice(int n, const char* ip) {
-    SimDevice device;
-    const uint8_t mac[6] = {0x02, 0, 0, 0, 0, static_cast<uint8_t>(n)};
-    std::copy(mac, mac + 6, device.mac);
-    sim::ParseAddress(ip, &device.ip);
-    device.netmask = 0xFF000000u;
-    device.gateway = 0x7F000001u;
-    device.version = "V" + std::to_string(n) + ".0";
-    device.dhcpName = "cam" + std::to_string(n);
-    device.time = "60";
-    device.password = "secret";
-    return device;
-}
 
 // Runs a simulator on an ephemeral loopback port and points the process's endpoints at it.
 class LoopbackSimulator {

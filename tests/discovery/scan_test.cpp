@@ -46,7 +46,7 @@ TEST_F(ScanTest, ListsThreeDevicesWithTheirTextsInAscendingIpOrder) {
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.12"), LoopbackDevice(2, "127.0.0.3"),
                            LoopbackDevice(3, "127.0.0.200")});
     auto sink = Scan();
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "clear", "add", "add", "add", "enable1"}));
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "clear", "add", "add", "add", "ended"}));
     const CDeviceTable& table = sink->Table();
     ASSERT_EQ(table.RowCount(), 3);
     const std::vector<std::vector<std::string>> expected = {
@@ -72,7 +72,7 @@ TEST_F(ScanTest, NoDeviceGivesAnEmptyListAndRescanAgain) {
     silent.reply.copies = 0;
     LoopbackSimulator sim({silent});
     auto sink = Scan();
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "clear", "enable1"}));
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "clear", "ended"}));
     EXPECT_EQ(sink->Table().RowCount(), 0);
     EXPECT_EQ(sim.Requests().size(), 1u);
 }
@@ -86,7 +86,7 @@ TEST_F(ScanTest, TwoRepliesFromOneMacLeaveOneRowWithTheLaterData) {
     later.reply.delayMs = 300;
     LoopbackSimulator sim({first, later});
     auto sink = Scan();
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "clear", "add", "add", "enable1"}));
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "clear", "add", "add", "ended"}));
     ASSERT_EQ(sink->Table().RowCount(), 1);
     EXPECT_EQ(sink->Table().CellText(0, CDeviceTable::kColumnDhcpName), "NEW");
     EXPECT_EQ(sink->Table().CellText(0, CDeviceTable::kColumnIp), "127.0.0.40");
@@ -159,7 +159,7 @@ TEST_F(ScanTest, SecondStartDuringAScanChangesNothingAndItsSettingsAreNotSent) {
         }
         m_scan.Start(second, &block);
         ASSERT_TRUE(first->WaitUntilEnded());
-        EXPECT_EQ(first->Calls(), (Calls{"enable0", "clear", "add", "add", "enable1"}));
+        EXPECT_EQ(first->Calls(), (Calls{"started", "clear", "add", "add", "ended"}));
         EXPECT_TRUE(second->Calls().empty());
         const auto requests = sim.Requests();
         ASSERT_EQ(requests.size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(ScanTest, LocalPortHeldByAnotherSocketEndsTheScanAtOnceWithAnEmptyList) {
     ASSERT_EQ(platform::BindIPv4(holder.Get(), {0, 0}), 0);
     platform::g_endpoints.localPort = platform::LocalEndpoint(holder.Get()).port;
     auto sink = Scan();
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "clear", "enable1"}));
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "clear", "ended"}));
     EXPECT_EQ(sink->Table().RowCount(), 0);
     EXPECT_NE(CDiscoveryScan::LastFailure().find("bind"), std::string::npos);
     EXPECT_TRUE(sim.Requests().empty());
@@ -189,10 +189,11 @@ TEST_F(ScanTest, ThreadThatCannotStartLeavesTheListAndEnablesRescan) {
     m_scan.Start(sink);
     const std::string out = testing::internal::GetCapturedStdout();
     platform::CWorkerThread::SetFailStart(false);
-    EXPECT_EQ(out, "CreateThread failed.\n");
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "enable1"}));
+    // The core writes nothing itself: the front end reads the failure after ScanEnded.
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "ended"}));
     EXPECT_EQ(g_scanBusy.load(), 0);
-    EXPECT_FALSE(CDiscoveryScan::LastFailure().empty());
+    EXPECT_NE(CDiscoveryScan::LastFailure().find("thread"), std::string::npos);
     // The flag is free again: the next scan runs.
     auto next = Scan();
     EXPECT_EQ(next->Table().RowCount(), 1);
@@ -209,7 +210,7 @@ TEST_F(ScanTest, ListClosedDuringAHandOverStopsTheScan) {
     sink->SetOnAdd([&sink] { sink->SetAlive(false); });  // the window closes during the add
     m_scan.Start(sink);
     ASSERT_TRUE(sink->WaitUntilEnded());
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "clear", "add", "enable1"}));
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "clear", "add", "ended"}));
     EXPECT_EQ(sink->Table().RowCount(), 1);
 }
 
@@ -219,7 +220,7 @@ TEST_F(ScanTest, ListClosedBeforeTheScanBeginsSendsNothing) {
     sink->SetAlive(false);
     m_scan.Start(sink);
     ASSERT_TRUE(sink->WaitUntilEnded());
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "clear", "enable1"}));
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "clear", "ended"}));
     EXPECT_TRUE(sim.Requests().empty());
     EXPECT_EQ(CDiscoveryScan::LastFailure(), "");
 }
@@ -235,7 +236,7 @@ TEST_F(ScanTest, AbortEndsARunningScanWithoutFurtherRows) {
     sink->SetOnAdd([] { CDiscoveryScan::Abort(); });
     m_scan.Start(sink);
     ASSERT_TRUE(sink->WaitUntilEnded());
-    EXPECT_EQ(sink->Calls(), (Calls{"enable0", "clear", "add", "enable1"}));
+    EXPECT_EQ(sink->Calls(), (Calls{"started", "clear", "add", "ended"}));
     // Abort ends only the scan that runs: the next one lists every device.
     sink->SetOnAdd({});
     EXPECT_EQ(Scan()->Table().RowCount(), 4);

@@ -177,7 +177,7 @@ TEST_F(ScanTimingTest, AbortFromAnotherThreadEndsTheScanPromptlyAndFreesItsPort)
     m_scan.Start(sink);
     // Wait (bounded) until the scan is listening between two replies.
     const auto firstBy = Clock::now() + 30s;
-    while (sink->Calls().size() < 3 && Clock::now() < firstBy) {  // enable0, clear, add
+    while (sink->Calls().size() < 3 && Clock::now() < firstBy) {  // started, clear, add
         std::this_thread::sleep_for(10ms);
     }
     std::this_thread::sleep_for(200ms);

@@ -69,7 +69,7 @@ protected:
     }
 
     static std::string Device(int n, const char* ip) {
-        return "mac=02:00:00:00:00:0" + std::to_string(n) + ",ip=" + ip +
+        return "mac=02:00:00:04:00:0" + std::to_string(n) + ",ip=" + ip +
                ",netmask=255.255.255.0,gateway=198.18.0.1,version=E2E " + std::to_string(n) +
                ",dhcp_name=dev" + std::to_string(n) + ",time=60,password=secret";
     }
@@ -102,58 +102,58 @@ TEST_F(NetnsTest, ScanFindsTheDevicesAndConfigureMovesOne) {
     EXPECT_EQ(scan.out,
               "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
               "interface,in_subnet,ip_conflict\r\n"
-              "02:00:00:00:00:01,198.18.0.10,false,dev1,255.255.255.0,198.18.0.1,E2E 1,"
+              "02:00:00:04:00:01,198.18.0.10,false,dev1,255.255.255.0,198.18.0.1,E2E 1,"
               "1970-01-01T00:01:00Z,OK,0" +
                   origin +
-                  "02:00:00:00:00:02,198.18.0.11,false,dev2,255.255.255.0,198.18.0.1,E2E 2,"
+                  "02:00:00:04:00:02,198.18.0.11,false,dev2,255.255.255.0,198.18.0.1,E2E 2,"
                   "1970-01-01T00:01:00Z,OK,0" +
                   origin +
-                  "02:00:00:00:00:03,198.18.0.12,false,dev3,255.255.255.0,198.18.0.1,E2E 3,"
+                  "02:00:00:04:00:03,198.18.0.12,false,dev3,255.255.255.0,198.18.0.1,E2E 3,"
                   "1970-01-01T00:01:00Z,OK,0" +
                   origin);
 
-    const ProcessResult configure = Cli({"configure", "02:00:00:00:00:02", "--ip", "198.18.0.50",
+    const ProcessResult configure = Cli({"configure", "02:00:00:04:00:02", "--ip", "198.18.0.50",
                                          "--netmask", "255.255.255.0", "--gateway", "198.18.0.1"},
                                         "secret\n");
     ASSERT_EQ(configure.exitCode, 0) << configure.err;
-    EXPECT_EQ(configure.out, "02:00:00:00:00:02 198.18.0.11 198.18.0.50\n");
+    EXPECT_EQ(configure.out, "02:00:00:04:00:02 198.18.0.11 198.18.0.50\n");
 
     scan = Cli({"scan", "--format", "csv"});
     ASSERT_EQ(scan.exitCode, 0) << scan.err;
-    EXPECT_NE(scan.out.find("\n02:00:00:00:00:02,198.18.0.50,false,dev2,"), std::string::npos)
+    EXPECT_NE(scan.out.find("\n02:00:00:04:00:02,198.18.0.50,false,dev2,"), std::string::npos)
         << scan.out;
     EXPECT_EQ(scan.out.find("198.18.0.11"), std::string::npos) << scan.out;
 }
 
 TEST_F(NetnsTest, WrongPasswordExitsOne) {
-    const ProcessResult configure = Cli({"configure", "02:00:00:00:00:01", "--ip", "198.18.0.50",
+    const ProcessResult configure = Cli({"configure", "02:00:00:04:00:01", "--ip", "198.18.0.50",
                                          "--netmask", "255.255.255.0", "--gateway", "198.18.0.1"},
                                         "guess\n");
     EXPECT_EQ(configure.exitCode, 1);
     EXPECT_NE(configure.err.find("Wrong Password"), std::string::npos) << configure.err;
-    EXPECT_TRUE(m_devsim.WaitForLine("configure refused mac=02:00:00:00:00:01", 5s).has_value());
+    EXPECT_TRUE(m_devsim.WaitForLine("configure refused mac=02:00:00:04:00:01", 5s).has_value());
     const ProcessResult scan = Cli({"scan", "--format", "csv"});
-    EXPECT_NE(scan.out.find("\n02:00:00:00:00:01,198.18.0.10,"), std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("\n02:00:00:04:00:01,198.18.0.10,"), std::string::npos) << scan.out;
 }
 
 // Three devices renumbered in one run, each request and check by the limited broadcast.
 TEST_F(NetnsTest, AssignGivesThreeDevicesConsecutiveAddresses) {
     const ProcessResult assign =
-        Cli({"assign", "--mac", "02:00:00:00:00:03", "--mac", "02:00:00:00:00:01", "--mac",
-             "02:00:00:00:00:02", "--first-ip", "198.18.0.60", "--netmask", "255.255.255.0",
+        Cli({"assign", "--mac", "02:00:00:04:00:03", "--mac", "02:00:00:04:00:01", "--mac",
+             "02:00:00:04:00:02", "--first-ip", "198.18.0.60", "--netmask", "255.255.255.0",
              "--gateway", "198.18.0.1"},
             "secret\n");
     ASSERT_EQ(assign.exitCode, 0) << assign.out << assign.err;
     EXPECT_EQ(assign.err, "");
     EXPECT_NE(assign.out.find("MAC Address        Old Address  New Address  Result\n"
-                              "02:00:00:00:00:03  198.18.0.12  198.18.0.60  OK\n"
-                              "02:00:00:00:00:01  198.18.0.10  198.18.0.61  OK\n"
-                              "02:00:00:00:00:02  198.18.0.11  198.18.0.62  OK\n"),
+                              "02:00:00:04:00:03  198.18.0.12  198.18.0.60  OK\n"
+                              "02:00:00:04:00:01  198.18.0.10  198.18.0.61  OK\n"
+                              "02:00:00:04:00:02  198.18.0.11  198.18.0.62  OK\n"),
               std::string::npos)
         << assign.out;
     for (const char* applied :
-         {"mac=02:00:00:00:00:03 ip=198.18.0.60", "mac=02:00:00:00:00:01 ip=198.18.0.61",
-          "mac=02:00:00:00:00:02 ip=198.18.0.62"}) {
+         {"mac=02:00:00:04:00:03 ip=198.18.0.60", "mac=02:00:00:04:00:01 ip=198.18.0.61",
+          "mac=02:00:00:04:00:02 ip=198.18.0.62"}) {
         EXPECT_TRUE(
             m_devsim.WaitForLine(std::string("configure applied ") + applied, 5s).has_value())
             << applied << "\n"
@@ -162,8 +162,8 @@ TEST_F(NetnsTest, AssignGivesThreeDevicesConsecutiveAddresses) {
     const ProcessResult scan = Cli({"scan", "--format", "csv"});
     // Rows come in address order, each a record of its own.
     std::size_t previous = 0;
-    for (const char* row : {"\n02:00:00:00:00:03,198.18.0.60,", "\n02:00:00:00:00:01,198.18.0.61,",
-                            "\n02:00:00:00:00:02,198.18.0.62,"}) {
+    for (const char* row : {"\n02:00:00:04:00:03,198.18.0.60,", "\n02:00:00:04:00:01,198.18.0.61,",
+                            "\n02:00:00:04:00:02,198.18.0.62,"}) {
         const std::size_t at = scan.out.find(row);
         EXPECT_NE(at, std::string::npos) << row << "\n" << scan.out;
         EXPECT_GT(at, previous) << row << "\n" << scan.out;
@@ -180,7 +180,7 @@ TEST_F(NetnsTest, TransfersReachTheDeviceOnTheDefaultPort) {
     const std::string config = (dir / "device.cfg").string();
     std::ofstream(image, std::ios::binary) << std::string(3000, 'F');
 
-    const ProcessResult upload = Cli({"firmware-upload", "02:00:00:00:00:03", image});
+    const ProcessResult upload = Cli({"firmware-upload", "02:00:00:04:00:03", image});
     EXPECT_EQ(upload.exitCode, 0) << upload.out << upload.err;
     EXPECT_NE(upload.out.find("Connecting to  198.18.0.12"), std::string::npos) << upload.out;
     EXPECT_NE(upload.out.find("Status reply: Flashing ready!\nSystem rebooting..."),
@@ -196,7 +196,7 @@ TEST_F(NetnsTest, TransfersReachTheDeviceOnTheDefaultPort) {
     EXPECT_FALSE(bytes.empty()) << download.out;
     EXPECT_EQ(bytes, "name=simulated device\nmode=default\n");  // the simulator's default
 
-    const ProcessResult empty = Cli({"config-upload", "02:00:00:00:00:01", config});
+    const ProcessResult empty = Cli({"config-upload", "02:00:00:04:00:01", config});
     // The connection is made and carries nothing; the command says so and fails.
     EXPECT_EQ(empty.exitCode, 1) << empty.out << empty.err;
     EXPECT_NE(empty.err.find("nothing was sent"), std::string::npos) << empty.err;

@@ -26,6 +26,20 @@ std::vector<std::string> LongOptions(const std::string& text) {
     return found;
 }
 
+std::vector<std::string> ShortOptions(const std::string& text) {
+    static const std::regex option(R"((?:^|[\s,\[])(-[A-Za-z])(?=[\s,\]=]|$))",
+                                   std::regex::ECMAScript | std::regex::multiline);
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].str();
+        bool known = false;
+        for (const std::string& seen : found) known = known || seen == name;
+        if (!known) found.push_back(name);
+    }
+    return found;
+}
+
 bool NamesOption(const std::string& text, const std::string& option) {
     auto isNamePart = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

@@ -12,6 +12,9 @@ ProcessResult RunWithoutDisplay(const std::vector<std::string>& argv);
 // Every long option ("--name") in `text`, once each, in order of first appearance.
 std::vector<std::string> LongOptions(const std::string& text);
 
+// Every short option ("-f") in `text`, once each, in order of first appearance.
+std::vector<std::string> ShortOptions(const std::string& text);
+
 // Whether `text` holds `option` as a whole word (not as the start of a longer option).
 bool NamesOption(const std::string& text, const std::string& option);
 

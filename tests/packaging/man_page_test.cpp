@@ -55,8 +55,9 @@ TEST_P(HelpDocumentedTest, EveryOptionOfTheHelpIsInTheManPageAndTheCompletion) {
     argv.push_back("--help");
     const ProcessResult help = RunWithoutDisplay(argv);
     ASSERT_EQ(help.exitCode, 0) << help.err;
-    const std::vector<std::string> options = LongOptions(help.out);
+    std::vector<std::string> options = LongOptions(help.out);
     ASSERT_FALSE(options.empty()) << "no option found in:\n" << help.out;
+    for (const std::string& shortOption : ShortOptions(help.out)) options.push_back(shortOption);
 
     const std::string manPage =
         ManPageWords(ReadTextFile(std::string(KANDREL_PACKAGING_DIR) + "/man/" + row.manPage));
@@ -112,6 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"Absent", "--broadcast ADDRESS", "--port", false},
         WordCase{"CompletionList", "\"--ip --netmask --gateway\"", "--netmask", true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ShortOptionsTest, FindsDeclaredShortFormsOnly) {
+    const std::string help =
+        "usage: x [options]\n  -f,--format FORMAT  table\n  -h,--help\n  -i,--interface NAME\n"
+        "A.B.C.D-E.F.G.H, 0 to N-1, --x-y, -f again\n";
+    EXPECT_EQ(ShortOptions(help), (std::vector<std::string>{"-f", "-h", "-i"}));
+}
 
 TEST(LongOptionsTest, FindsEachOptionOnceInOrder) {
     const std::string help =

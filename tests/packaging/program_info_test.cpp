@@ -32,12 +32,19 @@ std::vector<InfoCase> Cases() {
          true},
         {"CliHelp", {KANDREL_CLI_PATH, "--help"}, "usage: kandrel-cli COMMAND [options]", false},
         {"DevsimHelp", {KANDREL_DEVSIM_PATH, "--help"}, "usage: kandrel-devsim [options]", false},
+        {"CliShortVersion", {KANDREL_CLI_PATH, "-V"}, "kandrel-cli " + kVersion + "\n", true},
+        {"DevsimShortVersion",
+         {KANDREL_DEVSIM_PATH, "-V"},
+         "kandrel-devsim " + kVersion + "\n",
+         true},
     };
 #ifdef KANDREL_GUI_PATH
-    const std::string usage = "usage: kandrel [--broadcast ADDRESS] [--port N] [--local-port N]";
+    const std::string usage = "usage: kandrel [options]";
     cases.push_back(
         {"WindowVersion", {KANDREL_GUI_PATH, "--version"}, "kandrel " + kVersion + "\n", true});
     cases.push_back({"WindowHelp", {KANDREL_GUI_PATH, "--help"}, usage, false});
+    cases.push_back(
+        {"WindowShortVersion", {KANDREL_GUI_PATH, "-V"}, "kandrel " + kVersion + "\n", true});
     cases.push_back({"WindowShortHelp", {KANDREL_GUI_PATH, "-h"}, usage, false});
     cases.push_back(
         {"WindowHelpAfterEndpoints", {KANDREL_GUI_PATH, "--port", "1600", "--help"}, usage, false});

@@ -18,29 +18,16 @@
 
 #include "devsim/device_simulator.h"
 #include "devsim/sim_device_set.h"
+#include "platform/address_text.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
+#include "tests/support/loopback_device.h"
 
 inline constexpr int kWaitMs = 30000;  // upper bound of every wait; never reached when all is well
 
 // Runs the UI thread's events until `done` holds or the bound is reached.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
     return QTest::qWaitFor(done, timeoutMs);
-}
-
-// A simulated device on loopback with MAC 02:00:00:00:00:n (n = last) and password "secret".
-inline SimDevice SimLoopbackDevice(uint8_t last, const char* ip, uint8_t fourth = 0x04) {
-    SimDevice device;
-    const uint8_t mac[6] = {0x02, 0x00, 0x00, fourth, 0x00, last};
-    std::copy(mac, mac + 6, device.mac);
-    platform::ParseIPv4(ip, &device.ip);
-    device.netmask = 0xFF000000u;
-    device.gateway = 0x7F000001u;
-    device.version = "V" + std::to_string(last) + ".0";
-    device.dhcpName = "cam" + std::to_string(last);
-    device.time = "60";
-    device.password = "secret";
-    return device;
 }
 
 // The devices' UDP and TCP side on one free port; the process's endpoints point at it while it

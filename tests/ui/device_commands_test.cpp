@@ -253,7 +253,7 @@ std::function<void(CConfigureDlg&)> TypeSettingsAndConfirm(const char* password)
 }
 
 TEST_F(DeviceCommandsTest, ConfigureSendsTheRequestAndTheListFillsAgainWithTheNewAddress) {
-    CommandsSimulator sim({SimLoopbackDevice(1, "127.0.0.2")});
+    CommandsSimulator sim({LoopbackDevice(1, "127.0.0.2", kTransferKind)});
     ASSERT_TRUE(sim.Started());
     ScanAndWait();
     ASSERT_EQ(Rows(), 1);
@@ -294,7 +294,7 @@ class SettingsWarningTest : public DeviceCommandsTest,
 
 // 127.0.0.3 is a loopback address: the warning asks, and only a Yes sends the settings.
 TEST_P(SettingsWarningTest, LoopbackAddressIsSentOnlyAfterYes) {
-    CommandsSimulator sim({SimLoopbackDevice(1, "127.0.0.2")});
+    CommandsSimulator sim({LoopbackDevice(1, "127.0.0.2", kTransferKind)});
     ASSERT_TRUE(sim.Started());
     ScanAndWait();
     ASSERT_EQ(Rows(), 1);
@@ -318,9 +318,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, SettingsWarningTest,
 
 // The device answers twice with the refusal: one box for it in this scan.
 TEST_F(DeviceCommandsTest, WrongPasswordShowsOneBoxPerDeviceAndScan) {
-    SimDevice twice = SimLoopbackDevice(1, "127.0.0.2");
+    SimDevice twice = LoopbackDevice(1, "127.0.0.2", kTransferKind);
     twice.reply.copies = 2;
-    SimDevice other = SimLoopbackDevice(2, "127.0.0.4");
+    SimDevice other = LoopbackDevice(2, "127.0.0.4", kTransferKind);
     CommandsSimulator sim({twice, other});
     ASSERT_TRUE(sim.Started());
     ScanAndWait();
@@ -343,7 +343,7 @@ TEST_F(DeviceCommandsTest, WrongPasswordShowsOneBoxPerDeviceAndScan) {
 }
 
 TEST_F(DeviceCommandsTest, ConfirmingWhileAScanRunsSendsNothing) {
-    CommandsSimulator sim({SimLoopbackDevice(1, "127.0.0.2")});
+    CommandsSimulator sim({LoopbackDevice(1, "127.0.0.2", kTransferKind)});
     ASSERT_TRUE(sim.Started());
     TestDevice device;
     device.ip = Ip(127, 0, 0, 1);
@@ -368,7 +368,7 @@ TEST_F(DeviceCommandsTest, ConfirmingWhileAScanRunsSendsNothing) {
 }
 
 TEST_F(DeviceCommandsTest, CancelledConfigureSendsNothing) {
-    CommandsSimulator sim({SimLoopbackDevice(1, "127.0.0.2")});
+    CommandsSimulator sim({LoopbackDevice(1, "127.0.0.2", kTransferKind)});
     ASSERT_TRUE(sim.Started());
     ScanAndWait();
     Select({0});

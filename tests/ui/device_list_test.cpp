@@ -251,11 +251,11 @@ TEST_F(DeviceListTest, EmptyListSortOnlyChangesTheState) {
     EXPECT_EQ(list.rowCount(), 0);
 }
 
-TEST_F(DeviceListTest, EnableRescanSwitchesTheButtonAndFocus) {
+TEST_F(DeviceListTest, ScanStartAndEndSwitchTheButtonAndFocus) {
     window.show();
-    list.EnableRescan(0);
+    list.ScanStarted();
     EXPECT_FALSE(rescan->isEnabled());
-    list.EnableRescan(1);
+    list.ScanEnded();
     EXPECT_TRUE(rescan->isEnabled());
     EXPECT_EQ(window.focusWidget(), rescan);
 }
@@ -276,7 +276,7 @@ TEST(DeviceListUnbound, OperationsWithoutControlsDoNothing) {
     CDeviceList list;
     EXPECT_TRUE(list.AddDevice(TestDevice{}.Make()));
     EXPECT_EQ(list.rowCount(), 0);
-    EXPECT_TRUE(list.EnableRescan(1));
+    EXPECT_TRUE(list.ScanEnded());
     EXPECT_TRUE(list.Clear());
 }
 

@@ -77,11 +77,11 @@ TEST_F(ListLayoutTest, WidthsOrderAndSortRestoredAfterARestart) {
 
     // The first scan empties the list (widths back to the initial ones), fills it in IP order
     // and ends; the stored widths and sort come back.
-    dlg->DeviceList().EnableRescan(0);
+    dlg->DeviceList().ScanStarted();
     dlg->DeviceList().Clear();
     AddDevices(*dlg);
     EXPECT_EQ(dlg->DeviceList().SortColumn(), CDeviceTable::kColumnIp);
-    dlg->DeviceList().EnableRescan(1);
+    dlg->DeviceList().ScanEnded();
     QTest::qWait(20);
     EXPECT_EQ(header->sectionSize(CDeviceTable::kColumnDhcpName), widened);
     EXPECT_EQ(dlg->DeviceList().SortColumn(), CDeviceTable::kColumnVersion);

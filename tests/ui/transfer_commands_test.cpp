@@ -154,7 +154,7 @@ TEST_F(TransferCommandsTest, TwoSelectedRowsShowTheSaveDialogThenNothingHappens)
 }
 
 TEST_F(TransferCommandsTest, ConfigurationDownloadThroughTheCommandWritesTheFile) {
-    SimDevice simDevice = SimLoopbackDevice(1, "127.0.0.2");
+    SimDevice simDevice = LoopbackDevice(1, "127.0.0.2", kTransferKind);
     simDevice.transfer.SetConfiguration(GeneratedConfiguration(300));
     CommandsSimulator sim({simDevice});
     ASSERT_TRUE(sim.Started());

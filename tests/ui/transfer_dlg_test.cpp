@@ -47,7 +47,7 @@ protected:
         return path;
     }
     static SimDevice SlowStatusDevice() {
-        SimDevice device = SimLoopbackDevice(1, "127.0.0.2");
+        SimDevice device = LoopbackDevice(1, "127.0.0.2", kTransferKind);
         device.transfer.statuses = {MakeStatusReply(2), MakeStatusReply(8, 100),
                                     MakeStatusReply(9, 100)};
         return device;
@@ -67,7 +67,7 @@ class TransferHeaderTest : public TransferDlgTest,
                            public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(TransferHeaderTest, OpeningStartsTheJobAndTheFirstFourLinesAreTheHeader) {
-    CommandsSimulator sim({SimLoopbackDevice(1, "127.0.0.2")});
+    CommandsSimulator sim({LoopbackDevice(1, "127.0.0.2", kTransferKind)});
     ASSERT_TRUE(sim.Started());
     const auto device = m_device.Make();
     const std::string path = m_dir.filePath("missing.bin").toStdString();
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TransferDlgTest, FirmwareUploadShowsTheWholeLogInOrder) {
-    CommandsSimulator sim({SimLoopbackDevice(1, "127.0.0.2")});
+    CommandsSimulator sim({LoopbackDevice(1, "127.0.0.2", kTransferKind)});
     ASSERT_TRUE(sim.Started());
     const std::string path = WriteFile("image.bin", 1000);
     auto device = m_device.Make();
@@ -144,7 +144,7 @@ class TransferLongLogTest : public TransferDlgTest,
                             public ::testing::WithParamInterface<LongLogCase> {};
 
 TEST_P(TransferLongLogTest, ListFollowsTheNewestLineAndEndsWithTheOutcome) {
-    SimDevice simDevice = SimLoopbackDevice(1, "127.0.0.2");
+    SimDevice simDevice = LoopbackDevice(1, "127.0.0.2", kTransferKind);
     simDevice.transfer.statuses = {MakeStatusReply(2)};
     // Two waiting statuses in turn: identical lines in a row would be folded into one count.
     for (int i = 0; i < 30; ++i) {

@@ -40,7 +40,7 @@ protected:
 TEST_P(TransferProgressTest, BarFollowsTheTransfer) {
     const ProgressCase& c = GetParam();
     ASSERT_TRUE(m_dir.isValid());
-    SimDevice simulated = SimLoopbackDevice(1, "127.0.0.2");
+    SimDevice simulated = LoopbackDevice(1, "127.0.0.2", kTransferKind);
     // Status replies with pauses, so the wait for them lasts long enough to be seen.
     simulated.transfer.statuses = {MakeStatusReply(2), MakeStatusReply(8, 300),
                                    MakeStatusReply(c.lastStatus, 300)};

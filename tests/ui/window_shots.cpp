@@ -14,6 +14,7 @@
 #include <string>
 
 #include "discovery/scan/discovery_scan.h"
+#include "options/endpoint_options.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"
@@ -48,9 +49,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!platform::g_endpoints.ApplyOption("--broadcast", "127.255.255.255", &error) ||
-        !platform::g_endpoints.ApplyOption("--port", argv[1], &error) ||
-        !platform::g_endpoints.ApplyOption("--local-port", "0", &error)) {
+    if (!CEndpointOptions::Apply("--broadcast", "127.255.255.255", &platform::g_endpoints,
+                                 &error) ||
+        !CEndpointOptions::Apply("--port", argv[1], &platform::g_endpoints, &error) ||
+        !CEndpointOptions::Apply("--local-port", "0", &platform::g_endpoints, &error)) {
         std::fprintf(stderr, "kandrel-window-shots: %s\n", error.c_str());
         return 2;
     }

@@ -1,4 +1,4 @@
-#include "cli/configure/configure_route.h"
+#include "discovery/scan/configure_route.h"
 
 #include "discovery/scan/scan_reach.h"
 #include "platform/endpoints.h"

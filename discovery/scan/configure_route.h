@@ -1,8 +1,8 @@
 #pragma once
-// Picks the interface a configure request leaves by: the one the device answered on in the plain
-// scan that came before. Only when the request would otherwise leave by several interfaces (no
-// override address, more than one interface in reach); a device that was not listed keeps the
-// reach as it is.
+// Picks the interface a configure request leaves by, for every front end: the one the device
+// answered on in the scan that came before. Only when the request would otherwise leave by several
+// interfaces (no override address, more than one interface in reach); a device that was not
+// listed keeps the reach as it is.
 #include <string>
 
 #include "discovery/model/device_table.h"
