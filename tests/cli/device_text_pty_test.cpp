@@ -24,7 +24,7 @@ class DeviceTextPtyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string config = dir.File("devices.json");
-        std::ofstream(config) << R"([{"mac":"02:00:00:00:0E:07","ip":"127.0.7.7",)"
+        std::ofstream(config) << R"([{"mac":"02:00:00:04:0E:07","ip":"127.0.7.7",)"
                               << R"("version":"V1\u001b]0;owned\u0007\u202eX",)"
                               << R"("dhcp_name":"cam\u001b[2J"}])";
         std::string error;
@@ -59,20 +59,20 @@ TEST_F(DeviceTextPtyTest, EveryPathEscapesOnATerminal) {
         {"scan csv", {"scan", "--format", "csv"}, 0, {kShownVersion, "," + kShownName + ","}},
         {"scan json", {"scan", "--format", "json"}, 0, {"\\xE2\\x80\\xAEX"}},
         {"config-download log",
-         {"config-download", "02:00:00:00:0E:07", "%d/device.cfg", "--no-progress"},
+         {"config-download", "02:00:00:04:0E:07", "%d/device.cfg", "--no-progress"},
          0,
          {"Firmware Version:" + kShownVersion + "\r\n"}},
         // The device protocol carries no configuration upload: status 1 after the log.
         {"config-upload log",
-         {"config-upload", "02:00:00:00:0E:07", "%d/fw.bin", "--no-progress"},
+         {"config-upload", "02:00:00:04:0E:07", "%d/fw.bin", "--no-progress"},
          1,
          {"Firmware Version:" + kShownVersion + "\r\n"}},
         {"firmware-upload log",
-         {"firmware-upload", "02:00:00:00:0E:07", "%d/fw.bin", "--no-progress"},
+         {"firmware-upload", "02:00:00:04:0E:07", "%d/fw.bin", "--no-progress"},
          0,
          {"Firmware Version:" + kShownVersion + "\r\n"}},
         {"configure's list",
-         {"configure", "02:00:00:00:0E:99", "--ip", "127.0.7.91", "--netmask", "255.0.0.0",
+         {"configure", "02:00:00:04:0E:99", "--ip", "127.0.7.91", "--netmask", "255.0.0.0",
           "--gateway", "127.0.0.1", "--format", "csv"},
          1,
          {kShownVersion, kShownName}},
@@ -108,7 +108,7 @@ TEST_F(DeviceTextPtyTest, PipesAndFilesGetTheDevicesBytes) {
     EXPECT_NE(text.find("," + kRawName + ","), std::string::npos) << text;
     EXPECT_NE(text.find("," + kRawVersion + ","), std::string::npos) << text;
 
-    r = Cli({"config-download", "02:00:00:00:0E:07", dir.File("device.cfg"), "--no-progress"},
+    r = Cli({"config-download", "02:00:00:04:0E:07", dir.File("device.cfg"), "--no-progress"},
             false);
     EXPECT_EQ(r.exitCode, 0) << r.terminal;
     EXPECT_NE(r.out.find("Firmware Version:" + kRawVersion + "\n"), std::string::npos) << r.out;

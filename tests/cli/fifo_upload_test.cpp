@@ -20,7 +20,7 @@ TEST(FifoUploadTest, FirmwareFromAFifoIsReadOnce) {
     TempDir dir;
     const std::string config = dir.File("devices.json");
     std::ofstream(config)
-        << R"([{"mac":"02:00:00:00:0F:01","ip":"127.0.8.1","transfer":{"store_dir":")"
+        << R"([{"mac":"02:00:00:04:0F:01","ip":"127.0.8.1","transfer":{"store_dir":")"
         << dir.Path().generic_string() << R"("}}])";
     DevsimProcess sim;
     std::string error;
@@ -41,7 +41,7 @@ TEST(FifoUploadTest, FirmwareFromAFifoIsReadOnce) {
         close(fd);
     });
     const ProgramResult r = RunProgram(
-        WithLoopbackEndpoints({KANDREL_CLI_PATH, "firmware-upload", "02:00:00:00:0F:01", fifo},
+        WithLoopbackEndpoints({KANDREL_CLI_PATH, "firmware-upload", "02:00:00:04:0F:01", fifo},
                               std::to_string(sim.Port())),
         std::chrono::seconds(30));
     // A writer still waiting for a reader is released before joining.

@@ -170,7 +170,7 @@ TEST_F(FleetCliTest, OneDeviceOfAVersionRunsWithoutPrefixAndSucceeds) {
 }
 
 TEST_F(FleetCliTest, MissingDeviceIsReportedAndTheOthersStillRun) {
-    const ProgramResult r = Cli({kA, "02:00:00:00:0d:99", "127.0.6.98", kD, firmware});
+    const ProgramResult r = Cli({kA, "02:00:00:04:0d:99", "127.0.6.98", kD, firmware});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(ReadBytes(Received("127.0.6.1")), image);
     EXPECT_EQ(ReadBytes(Received("127.0.6.4")), image);
@@ -202,7 +202,7 @@ TEST_F(FleetCliTest, AmbiguousChoiceSendsNothing) {
     };
     const Case cases[] = {
         {"byAddress", {kA, "127.0.6.5", firmware}, "127.0.6.5"},
-        {"byMac", {kA, "02:00:00:00:0d:05", firmware}, "02:00:00:00:0d:05"},
+        {"byMac", {kA, "02:00:00:04:0d:05", firmware}, "02:00:00:04:0d:05"},
         {"byVersion", {"--all-version", "V9", firmware}, ""},
     };
     for (const Case& c : cases) {
@@ -289,7 +289,8 @@ TEST_F(FleetCliTest, UnreadableOrEmptyFileFailsBeforeTheScan) {
 TEST_F(FleetCliTest, NoDeviceOfTheVersion) {
     const ProgramResult r = Cli({"--all-version", "V0", firmware});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "kandrel-cli firmware-upload: no device with a version matching 'V0' answered\n");
+    EXPECT_EQ(r.err,
+              "kandrel-cli firmware-upload: no device with a version matching 'V0' answered\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 using namespace transfer_test;
 
-const char kA[] = "02:00:00:00:0F:01";
-const char kB[] = "02:00:00:00:0F:02";
-const char kC[] = "02:00:00:00:0F:03";
+const char kA[] = "02:00:00:04:0F:01";
+const char kB[] = "02:00:00:04:0F:02";
+const char kC[] = "02:00:00:04:0F:03";
 
 class FleetScriptsTest : public ::testing::Test {
 protected:
@@ -27,11 +27,11 @@ protected:
         if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
         const std::string store = R"("store_dir":")" + dir.Path().generic_string() + "\"";
         std::ofstream(dir.File("devices.json")) << R"([
-            {"mac":"02:00:00:00:0F:01","ip":"127.0.8.1","version":"T3300 V2.1",
+            {"mac":"02:00:00:04:0F:01","ip":"127.0.8.1","version":"T3300 V2.1",
              "transfer":{)" + store + R"(,"config_text":"a=1\n"}},
-            {"mac":"02:00:00:00:0F:02","ip":"127.0.8.2","version":"T3300 V2.10",
+            {"mac":"02:00:00:04:0F:02","ip":"127.0.8.2","version":"T3300 V2.10",
              "transfer":{)" + store + R"(,"config_text":"b=2\n","bad_checksum":true}},
-            {"mac":"02:00:00:00:0F:03","ip":"127.0.8.3","version":"T3300 V3.0",
+            {"mac":"02:00:00:04:0F:03","ip":"127.0.8.3","version":"T3300 V3.0",
              "transfer":{)" + store + R"(,"config_text":"c=3\n"}}])";
         std::string error;
         ASSERT_TRUE(sim.Start(dir.File("devices.json"), &error)) << error;
@@ -92,17 +92,17 @@ TEST_F(FleetScriptsTest, AllVersionTakesAShellPattern) {
 
 TEST_F(FleetScriptsTest, DryRunListsTheDevicesAndSendsNothing) {
     const ProgramResult r =
-        Cli({"firmware-upload", "--dry-run", kA, "127.0.8.3", "02:00:00:00:0F:99", firmware});
+        Cli({"firmware-upload", "--dry-run", kA, "127.0.8.3", "02:00:00:04:0F:99", firmware});
     EXPECT_EQ(r.exitCode, 1) << r.err;  // one DEVICE did not answer
     EXPECT_EQ(r.out,
               "MAC                ADDRESS    RESULT                         LAST STATUS\n"
-              "02:00:00:00:0F:01  127.0.8.1  would get the image (dry run)  -\n"
-              "02:00:00:00:0F:03  127.0.8.3  would get the image (dry run)  -\n"
-              "02:00:00:00:0F:99  -          not found                      -\n");
+              "02:00:00:04:0F:01  127.0.8.1  would get the image (dry run)  -\n"
+              "02:00:00:04:0F:03  127.0.8.3  would get the image (dry run)  -\n"
+              "02:00:00:04:0F:99  -          not found                      -\n");
     // One device alone takes the same way.
     const ProgramResult one = Cli({"firmware-upload", "--dry-run", kB, firmware});
     EXPECT_EQ(one.exitCode, 0) << one.err;
-    EXPECT_NE(one.out.find("02:00:00:00:0F:02  127.0.8.2  would get the image (dry run)"),
+    EXPECT_NE(one.out.find("02:00:00:04:0F:02  127.0.8.2  would get the image (dry run)"),
               std::string::npos)
         << one.out;
     EXPECT_FALSE(Received("127.0.8.1") || Received("127.0.8.2") || Received("127.0.8.3"));
@@ -170,9 +170,9 @@ TEST_F(FleetScriptsTest, BackupIntoAFolderThatCannotBeWrittenFailsBeforeTheScan)
 }
 
 TEST(BackupFileNameTest, MacWithDashesAndTheUtcDay) {
-    EXPECT_EQ(CBackupRun::FileName("02:00:00:00:0F:01", 0), "02-00-00-00-0F-01_1970-01-01.cfg");
-    EXPECT_EQ(CBackupRun::FileName("02:00:00:00:0F:01", 1700000000),
-              "02-00-00-00-0F-01_2023-11-14.cfg");
+    EXPECT_EQ(CBackupRun::FileName("02:00:00:04:0F:01", 0), "02-00-00-04-0F-01_1970-01-01.cfg");
+    EXPECT_EQ(CBackupRun::FileName("02:00:00:04:0F:01", 1700000000),
+              "02-00-00-04-0F-01_2023-11-14.cfg");
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(TransferCliTest, HelpPrintsUsage) {
     const ProgramResult r =
         RunProgram({KANDREL_CLI_PATH, "firmware-upload", "--help"}, std::chrono::seconds(30));
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find("usage: kandrel-cli firmware-upload DEVICE FILE"), std::string::npos);
+    EXPECT_NE(r.out.find("usage: kandrel-cli firmware-upload DEVICE... FILE"), std::string::npos);
 }
 
 // A DEVICE that names more than one device is refused before any connection, with the
