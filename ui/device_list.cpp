@@ -1,6 +1,7 @@
 #include "ui/device_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include <QFontMetrics>
@@ -9,6 +10,8 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "discovery/scan/discovery_scan.h"
+#include "platform/message_box.h"
 #include "ui/device_reach_marks.h"
 
 namespace {
@@ -90,6 +93,12 @@ bool CDeviceList::AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const Devic
     m_table.SetOrigin(m_table.PlaceDevice(std::move(device)), origin);
     endInsertRows();
 
+    // The table says whether this reply is the one to warn about; the window shows the box
+    // before the row's texts appear.
+    if (m_table.WarnWrongPassword(*added)) {
+        platform::CMessageBox::Show(CDeviceInfo::StatusWord(kStatusWrongPassword),
+                                    platform::MessageIcon::Warning);
+    }
     const int row = m_table.FillCells(added);
     if (m_table.InIpOrder()) {
         m_table.RestoreIpOrder();  // the sort state only: the row stands at its place
@@ -125,6 +134,12 @@ bool CDeviceList::ScanStarted() {
 }
 
 bool CDeviceList::ScanEnded() {
+    // The window writes the scan's failure line on standard output, as the tool always has.
+    const std::string line = CDiscoveryScan::LastConsoleLine();
+    if (!line.empty()) {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    }
     if (m_pRescanButton == nullptr) return true;
     m_pRescanButton->setEnabled(true);
     m_pRescanButton->setFocus(Qt::OtherFocusReason);

@@ -1,9 +1,16 @@
 #include "cli/scan/table_sink.h"
 
+#include "platform/message_box.h"
+
 CTableSink::CTableSink(CDeviceTable& table, CReplyLog* replies)
     : m_table(table), m_replies(replies) {}
 
 CTableSink::~CTableSink() = default;
+
+void CTableSink::WarnWrongPassword() {
+    platform::CMessageBox::Show(CDeviceInfo::StatusWord(kStatusWrongPassword),
+                                platform::MessageIcon::Warning);
+}
 
 bool CTableSink::Clear() {
     std::lock_guard lock(m_mutex);
@@ -14,7 +21,7 @@ bool CTableSink::Clear() {
 bool CTableSink::AddDevice(std::unique_ptr<CDeviceInfo> device) {
     std::lock_guard lock(m_mutex);
     if (m_replies != nullptr && device) m_replies->Add(*device);
-    m_table.AddDevice(std::move(device));
+    if (m_table.AddDevice(std::move(device)).warnWrongPassword) WarnWrongPassword();
     return true;
 }
 
@@ -24,7 +31,8 @@ bool CTableSink::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> device
     for (size_t i = 0; i < devices.size(); ++i) {
         if (!devices[i]) continue;
         if (m_replies != nullptr) m_replies->Add(*devices[i]);
-        m_table.AddDevice(std::move(devices[i]), i < origins.size() ? origins[i] : DeviceOrigin{});
+        const DeviceOrigin origin = i < origins.size() ? origins[i] : DeviceOrigin{};
+        if (m_table.AddDevice(std::move(devices[i]), origin).warnWrongPassword) WarnWrongPassword();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The console's device list: the scan's calls fill a CDeviceTable under a lock, and the command
-// waits until the scan's closing ScanEnded before it reads the table.
+// waits until the scan's closing ScanEnded before it reads the table. A refused password gets
+// the table's one warning per device through the message-box hook (the command's error stream).
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -25,12 +26,14 @@ public:
 
     // True once a scan took this sink (its ScanStarted came).
     bool Accepted() const;
-    // Waits until the scan re-enables Rescan, that is, until it has ended.
+    // Waits until the scan has ended.
     void WaitUntilEnded();
     // The same for at most `wait`; true when the scan has ended.
     bool WaitUntilEndedFor(std::chrono::milliseconds wait);
 
 private:
+    static void WarnWrongPassword();
+
     CDeviceTable& m_table;
     CReplyLog* m_replies;
     mutable std::mutex m_mutex;

@@ -6,7 +6,6 @@
 
 #include "platform/address_text.h"
 #include "platform/byte_order.h"
-#include "platform/message_box.h"
 #include "platform/utc_time.h"
 
 namespace {
@@ -100,14 +99,6 @@ std::string CDeviceInfo::StatusWord(int32_t status) {
     if (status == 0 || status == 2) return "OK";
     if (status == kStatusWrongPassword) return "Wrong Password";
     return "Unknown Status";
-}
-
-std::string CDeviceInfo::GetStatusText() const {
-    std::string text = StatusWord(m_status);
-    if (m_status == kStatusWrongPassword) {
-        platform::CMessageBox::Show("Wrong Password", platform::MessageIcon::Warning);
-    }
-    return text;
 }
 
 std::string CDeviceInfo::GetTimeText() const {

@@ -31,8 +31,10 @@ public:
     uint32_t GetGateway() const { return m_gateway; }
     std::string GetGatewayText() const;
     int32_t GetStatus() const { return m_status; }
-    // For status 101 this also shows the "Wrong Password" box and returns once it is closed.
-    std::string GetStatusText() const;
+    // "OK", "Wrong Password" or "Unknown Status". It shows nothing: a front end that is to warn
+    // about a refused password asks IsWrongPassword (or the device table) and shows the warning.
+    std::string GetStatusText() const { return StatusWord(m_status); }
+    bool IsWrongPassword() const { return m_status == kStatusWrongPassword; }
     std::string GetVersion() const { return m_version; }
     std::string GetDhcpName() const { return m_dhcpName; }
     uint32_t GetTime() const { return m_time; }
@@ -49,7 +51,7 @@ public:
 
     // DottedAddress ("%u.%u.%u.%u", most significant byte first); the empty text for 0.
     static std::string FormatAddress(uint32_t address);
-    // The status text without the message box.
+    // The text of a status number.
     static std::string StatusWord(int32_t status);
 
 private:

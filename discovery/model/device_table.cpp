@@ -62,6 +62,7 @@ CDeviceTable::AddResult CDeviceTable::AddDevice(std::unique_ptr<CDeviceInfo> dev
     if (result.removedRow >= 0) RemoveRow(result.removedRow);
     const CDeviceInfo* added = device.get();
     SetOrigin(PlaceDevice(std::move(device)), origin);
+    result.warnWrongPassword = WarnWrongPassword(*added);
     FillCells(added);
     result.resorted = !m_bIpOrdered;
     RestoreIpOrder();
@@ -120,16 +121,15 @@ int CDeviceTable::PlaceDevice(std::unique_ptr<CDeviceInfo> device) {
     return at;
 }
 
+bool CDeviceTable::WarnWrongPassword(const CDeviceInfo& device) {
+    return device.IsWrongPassword() && m_warnedMacs.insert(device.GetMacText()).second;
+}
+
 int CDeviceTable::FillCells(const CDeviceInfo* device) {
     const int at = RowOf(device);
     if (at < 0) return -1;
-    // The texts, asked in this order; the status text may show the "Wrong Password" box.
-    std::string status;
-    if (device->GetStatus() == kStatusWrongPassword &&
-        !m_warnedMacs.insert(device->GetMacText()).second)
-        status = CDeviceInfo::StatusWord(device->GetStatus());
-    else
-        status = device->GetStatusText();
+    // The texts, asked in this order.
+    std::string status = device->GetStatusText();
     Row& row = m_rows[static_cast<size_t>(at)];
     row.statusText = std::move(status);
     row.cells[kColumnIp] = device->GetIpText();

@@ -44,6 +44,7 @@ public:
         int removedRow = -1;
         int insertedRow = -1;
         bool resorted = false;
+        bool warnWrongPassword = false;  // WarnWrongPassword of the added record
     };
 
     CDeviceTable();
@@ -89,9 +90,12 @@ public:
     int PlaceDevice(std::unique_ptr<CDeviceInfo> device);
     // Keeps where the row's reply came from beside its record.
     void SetOrigin(int row, const DeviceOrigin& origin);
+    // Whether a front end is to warn "Wrong Password" for this record, asked once per added
+    // record: true for the first refused reply of a MAC text until the next Clear, so a device
+    // that answers many times gives one warning a scan.
+    bool WarnWrongPassword(const CDeviceInfo& device);
     // Asks a placed record for its texts, status text first, and fills its cells; returns its
-    // row. A wrong-password status shows its box for the first such reply of a MAC text only,
-    // until the next Clear: a device that answers many times gives one box a scan.
+    // row.
     int FillCells(const CDeviceInfo* device);
     // Sort state column 2 ascending, rows in ascending IP order (a stable sort, so rows of one
     // address keep their order).
@@ -129,7 +133,7 @@ private:
     CRankedList<Row> m_rows;
     // MAC text -> its row (one row per MAC text).
     std::unordered_map<std::string, CRankedList<Row>::Handle> m_byMac;
-    std::unordered_set<std::string> m_warnedMacs;  // MAC texts whose box was shown since Clear
+    std::unordered_set<std::string> m_warnedMacs;  // MAC texts warned about since Clear
     std::unordered_map<std::string, uint32_t> m_firstIpOfMac;  // since Clear
     std::unordered_set<std::string> m_severalAddresses;        // MAC texts seen at two or more
     CAddressUse m_addressUse;

@@ -50,6 +50,7 @@ struct ActiveScan {
     bool aborted = false;
     std::string lastFailure;
     std::string lastLimit;
+    std::string consoleLine;
 };
 
 // Never destroyed: a scan thread may still end while static objects are torn down.
@@ -68,6 +69,12 @@ std::unique_ptr<platform::CSecretScope>& PasswordHold() {
 void SetFailure(std::string text) {
     std::lock_guard lock(Active().mutex);
     Active().lastFailure = std::move(text);
+}
+
+// The line the tool writes on its standard output for this failure; the front end writes it.
+void SetConsoleLine(std::string line) {
+    std::lock_guard lock(Active().mutex);
+    Active().consoleLine = std::move(line);
 }
 
 std::string FailureText(const std::string& what) {
@@ -202,6 +209,7 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
         Active().aborted = false;
         Active().lastFailure.clear();
         Active().lastLimit.clear();
+        Active().consoleLine.clear();
     }
     list->ScanStarted();
     g_scanParams = ScanParams{};
@@ -217,6 +225,7 @@ void CDiscoveryScan::Start(const std::shared_ptr<CDeviceListSink>& list,
         platform::CSecretMemory::Wipe(&g_scanParams.m_block, sizeof g_scanParams.m_block);
         PasswordHold().reset();
         SetFailure("cannot start the scan thread");
+        SetConsoleLine("CreateThread failed.\n");
         g_scanBusy = 0;
         list->ScanEnded();
     }
@@ -263,6 +272,11 @@ std::string CDiscoveryScan::LastFailure() {
     return Active().lastFailure;
 }
 
+std::string CDiscoveryScan::LastConsoleLine() {
+    std::lock_guard lock(Active().mutex);
+    return Active().consoleLine;
+}
+
 std::string CDiscoveryScan::LastLimit() {
     std::lock_guard lock(Active().mutex);
     return Active().lastLimit;
@@ -293,6 +307,7 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
         socket = platform::CSocketHandle(platform::CreateUdpSocket());
         if (!socket.IsValid()) {
             SetFailure(FailureText("cannot open a UDP socket"));
+            SetConsoleLine("socket failed!\n");
         } else {
             if (Room().bufferBytes.load() > 0) {
                 platform::SetReceiveBufferSize(socket.Get(), Room().bufferBytes.load());

@@ -38,6 +38,9 @@ public:
     // Why the last scan could not open, bind or send on its socket (or its thread could not
     // start); empty when it ran. Read it after the scan's ScanEnded.
     static std::string LastFailure();
+    // The line a front end writes on standard output for that failure ("CreateThread failed.\n",
+    // "socket failed!\n"); the scan itself writes nothing. Empty when there is none.
+    static std::string LastConsoleLine();
     // Which bound of CScanLimits ended the last scan early (it listed what came before);
     // empty when it ended after its quiet second, was aborted or failed.
     static std::string LastLimit();

@@ -138,7 +138,8 @@ TEST_P(StatusField, ReadsLikeAtoiAndNamesTheStatus) {
     const CDeviceInfo d = Make(ReplyBuilder().Status(GetParam().field));
     EXPECT_EQ(d.GetStatus(), GetParam().status);
     EXPECT_EQ(d.GetStatusText(), GetParam().text);
-    EXPECT_EQ(boxes.texts.size(), GetParam().status == 101 ? 1u : 0u);
+    EXPECT_EQ(d.IsWrongPassword(), GetParam().status == 101);
+    EXPECT_TRUE(boxes.texts.empty()) << "the record shows nothing itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,15 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"belowLongStopsAtLongMin", "-99999999999999999999", 0, "OK"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(DeviceInfo, WrongPasswordShowsOneWarningBoxPerCall) {
+// The record is a value: asking for its texts shows no box; the front end decides that.
+TEST(DeviceInfo, WrongPasswordIsAQueryAndShowsNoBox) {
     MessageBoxRecorder boxes;
     const CDeviceInfo d = Make(ReplyBuilder().Status("101"));
-    EXPECT_TRUE(boxes.texts.empty()) << "building the record shows nothing";
-    d.GetStatusText();
-    d.GetStatusText();
-    ASSERT_EQ(boxes.texts.size(), 2u);
-    EXPECT_EQ(boxes.texts[0], "Wrong Password");
-    EXPECT_EQ(boxes.icons[0], platform::MessageIcon::Warning);
+    EXPECT_EQ(d.GetStatusText(), "Wrong Password");
+    EXPECT_EQ(d.GetStatusText(), "Wrong Password");
+    EXPECT_TRUE(d.IsWrongPassword());
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 // Runs the body under a time zone far from UTC, with daylight saving, and restores the old one.

@@ -1,6 +1,6 @@
-// The "Wrong Password" box of the device table: one box for each MAC text between two Clears,
-// however often that device answers; and the mark of a MAC that answered from several addresses,
-// to which no password may go.
+// The "Wrong Password" warning of the device table: one warning for each MAC text between two
+// Clears, however often that device answers (the table only says when; it shows no box itself);
+// and the mark of a MAC that answered from several addresses, to which no password may go.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,25 +42,26 @@ struct BoxCase {
 
 class DeviceTablePasswordBox : public ::testing::TestWithParam<BoxCase> {};
 
-TEST_P(DeviceTablePasswordBox, OneBoxPerMacUntilTheNextClear) {
+TEST_P(DeviceTablePasswordBox, OneWarningPerMacUntilTheNextClear) {
     const BoxCase& c = GetParam();
     size_t boxes = 0;
     auto previous =
-        platform::CMessageBox::SetHook([&boxes](const std::string& text, platform::MessageIcon) {
-            EXPECT_EQ(text, "Wrong Password");
+        platform::CMessageBox::SetHook([&boxes](const std::string&, platform::MessageIcon) {
             ++boxes;
         });
     CDeviceTable table;
     table.SetupColumns();
     uint32_t ip = 0x0A000001;
+    size_t warnings = 0;
     for (const Step& step : c.steps) {
         if (step.clear)
             table.Clear();
         else
-            table.AddDevice(Reply(step, ip++));
+            warnings += table.AddDevice(Reply(step, ip++)).warnWrongPassword ? 1 : 0;
     }
     platform::CMessageBox::SetHook(previous);
-    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(warnings, c.boxes);
+    EXPECT_EQ(boxes, 0u) << "the table shows no box itself";
     EXPECT_EQ(static_cast<size_t>(table.RowCount()), c.rows);
 }
 

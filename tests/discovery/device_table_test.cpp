@@ -223,9 +223,11 @@ TEST(DeviceTable, StatusTextIsAskedOncePerAddAndNotShown) {
     reply.Status("101");
     const std::vector<uint8_t> buffer = reply.Buffer();
     CDeviceTable table;
-    table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000001, buffer.data(), reply.Size()));
+    const CDeviceTable::AddResult added =
+        table.AddDevice(std::make_unique<CDeviceInfo>(0x0A000001, buffer.data(), reply.Size()));
     platform::CMessageBox::SetHook(previous);
-    EXPECT_EQ(boxes, (Texts{"Wrong Password"}));
+    EXPECT_TRUE(added.warnWrongPassword);
+    EXPECT_TRUE(boxes.empty()) << "the front end shows the box, not the table";
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
         EXPECT_NE(table.CellText(0, column), "Wrong Password");
     }

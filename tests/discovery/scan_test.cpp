@@ -189,8 +189,9 @@ TEST_F(ScanTest, ThreadThatCannotStartLeavesTheListAndEnablesRescan) {
     m_scan.Start(sink);
     const std::string out = testing::internal::GetCapturedStdout();
     platform::CWorkerThread::SetFailStart(false);
-    // The core writes nothing itself: the front end reads the failure after ScanEnded.
+    // The core writes nothing itself: the front end writes the line after ScanEnded.
     EXPECT_EQ(out, "");
+    EXPECT_EQ(CDiscoveryScan::LastConsoleLine(), "CreateThread failed.\n");
     EXPECT_EQ(sink->Calls(), (Calls{"started", "ended"}));
     EXPECT_EQ(g_scanBusy.load(), 0);
     EXPECT_NE(CDiscoveryScan::LastFailure().find("thread"), std::string::npos);
