@@ -15,7 +15,7 @@ public:
     using EventHook = CSimUdpResponder::EventHook;
 
     CDeviceSimulator(CSimDeviceSet& devices, uint32_t bindAddress, uint16_t port, EventHook events);
-    virtual ~CDeviceSimulator();
+    ~CDeviceSimulator();
 
     // false with the reason when no port could be had for both sides.
     bool Start(std::string* error);

@@ -15,7 +15,7 @@ public:
 
     CSimDeviceSet() = default;
     explicit CSimDeviceSet(std::vector<SimDevice> devices);
-    virtual ~CSimDeviceSet();
+    ~CSimDeviceSet();
 
     void Add(const SimDevice& device);
     std::vector<SimDevice> Snapshot() const;

@@ -18,7 +18,7 @@ public:
     // `device` by value: a caller that moves it in spares a copy of a large configuration.
     CSimTcpConnection(platform::SOCKET s, SimDevice device, const std::atomic<bool>& stop,
                       EventSink events);
-    virtual ~CSimTcpConnection();
+    ~CSimTcpConnection();
 
     // Serves the connection; the socket stays the caller's.
     void Run();

@@ -21,7 +21,7 @@ public:
     using EventSink = std::function<void(const std::string&)>;
 
     CSimTcpServer(CSimDeviceSet& devices, uint32_t bindAddress, uint16_t port);
-    virtual ~CSimTcpServer();
+    ~CSimTcpServer();
     CSimTcpServer(const CSimTcpServer&) = delete;
     CSimTcpServer& operator=(const CSimTcpServer&) = delete;
 

@@ -30,7 +30,7 @@ public:
                      EventHook events = {});
     CSimUdpResponder(const CSimUdpResponder&) = delete;
     CSimUdpResponder& operator=(const CSimUdpResponder&) = delete;
-    virtual ~CSimUdpResponder();
+    ~CSimUdpResponder();
 
     // Binds the socket (port 0: any free one) and starts answering; false with the reason.
     bool Start(std::string* error);

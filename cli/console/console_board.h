@@ -25,7 +25,7 @@ public:
     CConsoleBoard(std::ostream& out, std::ostream* progress,
                   std::function<Clock::time_point()> now = Clock::now,
                   std::function<int()> columns = nullptr);
-    virtual ~CConsoleBoard();
+    ~CConsoleBoard();
 
     bool ShowsProgress() const { return m_pProgress != nullptr; }
     // The terminal's width now, 0 when unknown or unlimited.

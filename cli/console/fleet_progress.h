@@ -12,7 +12,7 @@
 class CFleetProgress {
 public:
     CFleetProgress(std::shared_ptr<CConsoleBoard> board, size_t total);
-    virtual ~CFleetProgress();
+    ~CFleetProgress();
 
     void Started();
     void Finished(bool succeeded);

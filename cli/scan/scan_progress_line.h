@@ -13,7 +13,7 @@ public:
     // `terminal` null: nothing is drawn. `columns` gives the terminal's width at each drawing
     // (0: unlimited), so a resized window is followed.
     CScanProgressLine(std::ostream* terminal, int rate, std::function<int()> columns);
-    virtual ~CScanProgressLine();
+    ~CScanProgressLine();
 
     // Draws the line for `now` when there is something to show.
     void Draw(const CScanProgress::Snapshot& now);

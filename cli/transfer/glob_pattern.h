@@ -8,7 +8,7 @@
 class CGlobPattern {
 public:
     explicit CGlobPattern(std::string pattern);
-    virtual ~CGlobPattern();
+    ~CGlobPattern();
 
     bool Matches(const std::string& text) const;
 
