@@ -20,10 +20,10 @@
 #include <unistd.h>
 
 #include "discovery/discovery_scan.h"
+#include "gui/qt/command_ids.h"
+#include "gui/qt/main_dlg.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
-#include "ui/command_ids.h"
-#include "ui/main_dlg.h"
 
 namespace {
 

@@ -14,11 +14,25 @@ ALLOWED = {
     "transfer": {"platform", "discovery"},
     "devsim": {"platform"},
     "cli": {"platform", "discovery", "transfer"},
-    "ui": {"platform", "discovery", "transfer"},
+    "gui/shared": {"platform", "discovery", "transfer"},
+    "gui/qt": {"platform", "discovery", "transfer", "gui/shared"},
+    "gui/win32": {"platform", "discovery", "transfer", "gui/shared"},
 }
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def layer_of(path):
+    """The layer a project path belongs to ("gui/qt/x.h" -> "gui/qt"); None outside them."""
+    parts = path.split("/")
+    for depth in (2, 1):
+        key = "/".join(parts[:depth])
+        if len(parts) > depth and key in ALLOWED:
+            return key
+    if parts[0] == "gui":
+        return "gui"  # a folder of gui/ that no layer names: never allowed from outside it
+    return None
 
 
 def main():
@@ -42,8 +56,8 @@ def main():
                     if not m or "/" not in m.group(1):
                         continue
                     target = m.group(1)
-                    top = target.split("/")[0]
-                    if top in ALLOWED and top != folder and top not in ALLOWED[folder]:
+                    top = layer_of(target)
+                    if top and top != folder and top not in ALLOWED[folder]:
                         findings.append(f"{rel}: includes {target} from a layer above")
                     targets.append(target)
                 graph[rel] = targets

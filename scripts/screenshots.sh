@@ -24,5 +24,5 @@ head -c 65536 /dev/urandom >"$work/image.bin"
 
 export XDG_CONFIG_HOME="$work/config"  # the stored rectangle of this run stays out of the way
 timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$bin/tests/ui/kandrel-window-shots" "$port" "$work/image.bin" docs
+  "$bin/tests/gui/qt/kandrel-window-shots" "$port" "$work/image.bin" docs
 echo "written: docs/window-selected.png docs/window-filter.png docs/transfer-progress.png docs/transfer-done.png"

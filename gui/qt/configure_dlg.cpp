@@ -1,0 +1,133 @@
+#include "gui/qt/configure_dlg.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "discovery/wire_format.h"
+#include "gui/qt/ip_address_edit.h"
+#include "platform/secret_memory.h"
+
+namespace {
+constexpr uint32_t kLoopback = 0x7F000001u;        // 127.0.0.1
+constexpr uint32_t kDefaultNetmask = 0xFFFFFF00u;  // 255.255.255.0
+constexpr uint32_t kAllOnesNetmask = 0xFFFFFFFFu;  // 255.255.255.255
+
+// The request carries the password as single-byte text: only Latin-1 characters can be typed,
+// so every typed character is one byte and the length limit is exact.
+const QRegularExpression kPasswordChars(QStringLiteral("^[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*$"));
+
+// The edits hold single-byte (Latin-1) text, as the platform's ANSI edits do.
+std::string ToSingleByte(const QString& text) { return text.toLatin1().toStdString(); }
+
+// A read-only edit shows the dialog's face behind its text, so that it does not look like a
+// field to type into.
+void MakeReadOnly(QLineEdit* edit) {
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+}
+}  // namespace
+
+CConfigureDlg::CConfigureDlg(QWidget* parent) : CTemplateDialog(kTemplateId, parent) {}
+
+CConfigureDlg::~CConfigureDlg() = default;
+
+void CConfigureDlg::SetDevice(const CDeviceInfo* device) { m_pDevice = device; }
+
+QWidget* CConfigureDlg::CreateControl(const DialogControl& control, QWidget* parent) {
+    if (control.kind == "ipaddress") return new CIpAddressEdit(parent);
+    return CTemplateDialog::CreateControl(control, parent);
+}
+
+void CConfigureDlg::DoDataExchange() {
+    m_btnOk = ItemAs<QPushButton>(kIdOk);
+    m_grpExpert = ItemAs<QGroupBox>(kIdExpertGroup);
+    m_editMac = ItemAs<QLineEdit>(kIdMac);
+    m_editUserName = ItemAs<QLineEdit>(kIdUserName);
+    m_ipRouter = ItemAs<CIpAddressEdit>(kIdRouter);
+    m_editPassword = ItemAs<QLineEdit>(kIdPassword);
+    m_ipNetmask = ItemAs<CIpAddressEdit>(kIdNetmask);
+    m_ipAddress = ItemAs<CIpAddressEdit>(kIdIpAddress);
+    m_lblUserName = ItemAs<QLabel>(kIdUserNameLabel);
+    m_lblRouter = ItemAs<QLabel>(kIdRouterLabel);
+    m_lblPassword = ItemAs<QLabel>(kIdPasswordLabel);
+    m_lblNetmask = ItemAs<QLabel>(kIdNetmaskLabel);
+    m_lblIp = ItemAs<QLabel>(kIdIpLabel);
+    m_lblMac = ItemAs<QLabel>(kIdMacLabel);
+    m_grpDevice = ItemAs<QGroupBox>(kIdDeviceGroup);
+}
+
+bool CConfigureDlg::OnInitDialog() {
+    DoDataExchange();
+    // Every control of template 129 exists once the template has been read; a broken template
+    // leaves the dialog empty rather than crashing.
+    if (!m_grpExpert || !m_editMac || !m_editUserName || !m_ipRouter || !m_editPassword ||
+        !m_ipNetmask || !m_ipAddress || !m_lblUserName || !m_lblRouter || !m_lblPassword ||
+        !m_lblNetmask || !m_lblIp || !m_lblMac || !m_grpDevice) {
+        return true;
+    }
+
+    m_lblMac->setText(QStringLiteral("Mac Address:"));
+    m_lblIp->setText(QStringLiteral("IP Address:"));
+    m_lblNetmask->setText(QStringLiteral("NetMask:"));
+    m_grpExpert->setTitle(QStringLiteral("Expert Mode (Optional)"));
+    m_lblRouter->setText(QStringLiteral("Router:"));
+    m_lblPassword->setText(QStringLiteral("Password:"));
+    m_lblUserName->setText(QStringLiteral("User Name:"));
+
+    if (m_pDevice != nullptr) {
+        m_grpDevice->setTitle(QString::fromLatin1(m_pDevice->GetVersion()));
+        m_editMac->setText(QString::fromStdString(m_pDevice->GetMacText()));
+    }
+    MakeReadOnly(m_editMac);
+    if (m_pDevice != nullptr) {
+        // A device that has no address yet reports 127.0.0.1: the user has to give one.
+        if (m_pDevice->GetIp() != kLoopback) m_ipAddress->SetAddress(m_pDevice->GetIp());
+        const uint32_t netmask = m_pDevice->GetNetmask();
+        m_ipNetmask->SetAddress(netmask == kAllOnesNetmask || netmask == 0 ? kDefaultNetmask
+                                                                           : netmask);
+        if (m_pDevice->GetGateway() != 0) m_ipRouter->SetAddress(m_pDevice->GetGateway());
+        m_pDevice->GetMac(m_mac);
+    }
+    // From here on the dialog works on m_mac and its controls only.
+    m_pDevice = nullptr;
+
+    m_editUserName->setText(QStringLiteral("admin"));
+    MakeReadOnly(m_editUserName);
+
+    m_editPassword->setEchoMode(QLineEdit::Password);
+    m_editPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    // A longer password could never reach the request, which carries at most this many bytes.
+    m_editPassword->setMaxLength(static_cast<int>(NET_CONFIG_PASSWORD_MAX));
+    m_editPassword->setValidator(new QRegularExpressionValidator(kPasswordChars, m_editPassword));
+    return true;
+}
+
+void CConfigureDlg::OnOK() {
+    if (m_ipAddress && m_editUserName && m_editPassword && m_ipNetmask && m_ipRouter) {
+        const uint32_t ip = m_ipAddress->GetAddress();
+        const std::string userName = ToSingleByte(m_editUserName->text());
+        // The password's own copies are wiped here; the field's text goes with clear() below.
+        QByteArray typed = m_editPassword->text().toLatin1();
+        std::string password(typed.constData(), static_cast<size_t>(typed.size()));
+        platform::CSecretMemory::Wipe(typed.data(), static_cast<size_t>(typed.size()));
+        const uint32_t netmask = m_ipNetmask->GetAddress();
+        const uint32_t router = m_ipRouter->GetAddress();
+        m_settings = CNetSettings(m_mac, ip, netmask, router, userName, std::move(password));
+        platform::CSecretMemory::Wipe(password);  // a short moved-from text keeps its bytes
+        // The password lives on only in m_settings, for the caller's request.
+        m_editPassword->clear();
+    }
+    EndDialog(kIdOk);
+}
+
+void CConfigureDlg::OnCancel() {
+    m_settings = CNetSettings();
+    if (m_editPassword) m_editPassword->clear();
+    EndDialog(kIdCancel);
+}
