@@ -10,6 +10,7 @@ struct ScanReport {
     std::vector<std::string> interfaces;  // empty: one send by the routes (an override address)
     int rounds = 0;
     uint32_t lostReplies = 0;
+    bool lostRepliesKnown = true;  // false where the system keeps no drop count (Windows)
     bool rangeSearch = false;
 
     // The process-wide report of the last scan (a copy; safe on any thread).

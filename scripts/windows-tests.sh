@@ -36,4 +36,15 @@ if grep -q "SKIPPED\|FAILED" "$console_log" || ! grep -q "PASSED" "$console_log"
     exit 1
 fi
 echo "windows console tests on a pseudo-terminal: passed"
+
+# The default scan (no endpoint option) in network namespaces of its own, against the native
+# simulator of the core build (built here when run-tests.sh has not built it already). Wine's
+# server is stopped first: the test starts its own inside the tool's namespace.
+"$wineserver" -k 2>/dev/null || true
+if [ ! -x build/core/devsim/kandrel-devsim ]; then
+    cmake --preset core >/dev/null
+    cmake --build --preset core -j "$jobs" --target kandrel-devsim >/dev/null
+fi
+timeout 900 scripts/wine-netns-test.sh build/mingw/cli/kandrel-cli.exe \
+    build/core/devsim/kandrel-devsim
 echo "windows tests under wine: $(($(date +%s) - built)) s"
