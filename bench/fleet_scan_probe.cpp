@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 #include "discovery/discovery_scan.h"
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/main_dlg.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"

@@ -24,7 +24,7 @@
 #include "bench/resident_memory.h"
 #include "discovery/device_info.h"
 #include "discovery/discovery_scan.h"
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/device_list/device_list.h"
 #include "gui/qt/main_dlg.h"
 #include "platform/byte_order.h"

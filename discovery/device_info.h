@@ -36,6 +36,11 @@ public:
     uint32_t GetTime() const { return m_time; }
     std::string GetTimeText() const;
 
+    // The window's rules: a device at 127.0.0.1 is configured on a double-click and has no page
+    // to show; one whose fourth MAC byte is 0x04 takes the transfers.
+    bool IsAtLoopback() const { return m_ip == 0x7F000001u; }
+    bool TakesTransfers() const { return m_mac[3] == 0x04; }
+
     // DottedAddress ("%u.%u.%u.%u", most significant byte first); the empty text for 0.
     static std::string FormatAddress(uint32_t address);
     // The status text without the message box.

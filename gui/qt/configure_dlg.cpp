@@ -5,20 +5,29 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+#include <algorithm>
+#include <iterator>
 
-#include "discovery/wire_format.h"
 #include "gui/qt/ip_address_edit.h"
+#include "gui/shared/configure_form.h"
 #include "platform/secret_memory.h"
 
 namespace {
-constexpr uint32_t kLoopback = 0x7F000001u;        // 127.0.0.1
-constexpr uint32_t kDefaultNetmask = 0xFFFFFF00u;  // 255.255.255.0
-constexpr uint32_t kAllOnesNetmask = 0xFFFFFFFFu;  // 255.255.255.255
-
 // The request carries the password as single-byte text: only Latin-1 characters can be typed,
 // so every typed character is one byte and the length limit is exact.
-const QRegularExpression kPasswordChars(QStringLiteral("^[\\x{20}-\\x{7E}\\x{A0}-\\x{FF}]*$"));
+class PasswordValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*position*/) const override {
+        for (const QChar c : input) {
+            if (c.unicode() > 0xFF ||
+                !CConfigureForm::PasswordCharAllowed(static_cast<unsigned char>(c.unicode())))
+                return Invalid;
+        }
+        return Acceptable;
+    }
+};
 
 // The edits hold single-byte (Latin-1) text, as the platform's ANSI edits do.
 std::string ToSingleByte(const QString& text) { return text.toLatin1().toStdString(); }
@@ -72,39 +81,35 @@ bool CConfigureDlg::OnInitDialog() {
         return true;
     }
 
-    m_lblMac->setText(QStringLiteral("Mac Address:"));
-    m_lblIp->setText(QStringLiteral("IP Address:"));
-    m_lblNetmask->setText(QStringLiteral("NetMask:"));
-    m_grpExpert->setTitle(QStringLiteral("Expert Mode (Optional)"));
-    m_lblRouter->setText(QStringLiteral("Router:"));
-    m_lblPassword->setText(QStringLiteral("Password:"));
-    m_lblUserName->setText(QStringLiteral("User Name:"));
+    m_lblMac->setText(QString::fromLatin1(CConfigureForm::kMacLabel));
+    m_lblIp->setText(QString::fromLatin1(CConfigureForm::kIpLabel));
+    m_lblNetmask->setText(QString::fromLatin1(CConfigureForm::kNetmaskLabel));
+    m_grpExpert->setTitle(QString::fromLatin1(CConfigureForm::kExpertTitle));
+    m_lblRouter->setText(QString::fromLatin1(CConfigureForm::kRouterLabel));
+    m_lblPassword->setText(QString::fromLatin1(CConfigureForm::kPasswordLabel));
+    m_lblUserName->setText(QString::fromLatin1(CConfigureForm::kUserNameLabel));
 
     if (m_pDevice != nullptr) {
-        m_grpDevice->setTitle(QString::fromLatin1(m_pDevice->GetVersion()));
-        m_editMac->setText(QString::fromStdString(m_pDevice->GetMacText()));
+        const ConfigureForm form = CConfigureForm::For(m_pDevice);
+        m_grpDevice->setTitle(QString::fromLatin1(form.groupTitle));
+        m_editMac->setText(QString::fromStdString(form.macText));
+        if (form.ip) m_ipAddress->SetAddress(*form.ip);
+        m_ipNetmask->SetAddress(form.netmask);
+        if (form.router) m_ipRouter->SetAddress(*form.router);
+        std::copy(std::begin(form.mac), std::end(form.mac), m_mac);
     }
     MakeReadOnly(m_editMac);
-    if (m_pDevice != nullptr) {
-        // A device that has no address yet reports 127.0.0.1: the user has to give one.
-        if (m_pDevice->GetIp() != kLoopback) m_ipAddress->SetAddress(m_pDevice->GetIp());
-        const uint32_t netmask = m_pDevice->GetNetmask();
-        m_ipNetmask->SetAddress(netmask == kAllOnesNetmask || netmask == 0 ? kDefaultNetmask
-                                                                           : netmask);
-        if (m_pDevice->GetGateway() != 0) m_ipRouter->SetAddress(m_pDevice->GetGateway());
-        m_pDevice->GetMac(m_mac);
-    }
     // From here on the dialog works on m_mac and its controls only.
     m_pDevice = nullptr;
 
-    m_editUserName->setText(QStringLiteral("admin"));
+    m_editUserName->setText(QString::fromLatin1(CConfigureForm::kUserName));
     MakeReadOnly(m_editUserName);
 
     m_editPassword->setEchoMode(QLineEdit::Password);
     m_editPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     // A longer password could never reach the request, which carries at most this many bytes.
-    m_editPassword->setMaxLength(static_cast<int>(NET_CONFIG_PASSWORD_MAX));
-    m_editPassword->setValidator(new QRegularExpressionValidator(kPasswordChars, m_editPassword));
+    m_editPassword->setMaxLength(static_cast<int>(CConfigureForm::PasswordMax()));
+    m_editPassword->setValidator(new PasswordValidator(m_editPassword));
     return true;
 }
 

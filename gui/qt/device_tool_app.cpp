@@ -5,9 +5,9 @@
 #include <QThread>
 
 #include "discovery/discovery_scan.h"
-#include "gui/qt/command_ids.h"
 #include "gui/qt/dialogs/resources.h"
 #include "gui/qt/main_dlg.h"
+#include "gui/shared/command_ids.h"
 #include "platform/message_box.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"

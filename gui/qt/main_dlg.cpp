@@ -13,7 +13,6 @@
 
 #include "discovery/bridged_list_sink.h"
 #include "gui/qt/about_dlg.h"
-#include "gui/qt/command_ids.h"
 #include "gui/qt/device_list/device_list_header.h"
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/device_list/list_commands.h"
@@ -26,6 +25,9 @@
 #include "gui/qt/transfer_buttons.h"
 #include "gui/qt/ui_call_queue.h"
 #include "gui/qt/window_menu_button.h"
+#include "gui/shared/command_ids.h"
+#include "gui/shared/command_rules.h"
+#include "gui/shared/main_window_layout.h"
 #include "platform/ui_bridge.h"
 
 #ifdef _WIN32
@@ -34,14 +36,7 @@
 
 namespace {
 
-constexpr int kListLeft = 4;
-constexpr int kListTop = 87;
-constexpr int kRightReserve = 110;
-constexpr int kBottomMargin = 4;
-constexpr int kGap = 10;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
-constexpr uint32_t kLoopback = 0x7F000001;  // 127.0.0.1
+QRect ToRect(const LayoutRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 }  // namespace
 
@@ -187,30 +182,29 @@ void CMainDlg::LayoutControls() {
 
     m_placement->Update();
     const QSize extra = frameGeometry().size() - size();
-    setMinimumSize(std::max(0, 400 - extra.width()), std::max(0, 350 - extra.height()));
+    setMinimumSize(std::max(0, CMainWindowLayout::kMinWidth - extra.width()),
+                   std::max(0, CMainWindowLayout::kMinHeight - extra.height()));
 
     const int w = width();
-    const int h = height();
-    const int x = w - kRightReserve + (kRightReserve + kGap - kButtonWidth) / 2;
-    m_list->setGeometry(kListLeft, kListTop, w - kRightReserve, h - kListTop - kBottomMargin);
+    const MainWindowLayout layout = CMainWindowLayout::For(w, height());
+    m_list->setGeometry(ToRect(layout.list));
     m_statusLine->TakeBottomOf(m_list);
     // An open filter field takes the bottom of the list's room; nothing else moves.
     const int filterHeight =
         m_filterBar != nullptr && !m_filterBar->isHidden() ? m_filterBar->sizeHint().height() : 0;
     const int listHeight = m_list->height() - (filterHeight > 0 ? filterHeight + 2 : 0);
-    m_list->setGeometry(kListLeft, kListTop, w - kRightReserve, listHeight);
+    m_list->setGeometry(layout.list.x, layout.list.y, layout.list.width, listHeight);
     if (filterHeight > 0)
-        m_filterBar->setGeometry(kListLeft, kListTop + listHeight + 2, w - kRightReserve,
+        m_filterBar->setGeometry(layout.list.x, layout.list.y + listHeight + 2, layout.list.width,
                                  filterHeight);
-    const std::pair<QPushButton*, int> buttons[] = {
-        {m_btnRescan, kListTop + kGap},
-        {m_btnConfigure, kListTop + kButtonHeight + 2 * kGap},
-        {m_btnShow, kListTop + 2 * kButtonHeight + 3 * kGap},
-        {m_btnExit, kListTop + 3 * kButtonHeight + 4 * kGap},
-        {m_btnCfgUpload, 4 + 4 * kListTop + 4 * kButtonHeight},
-        {m_btnFirmware, 4 + 5 * kListTop + 5 * kButtonHeight},
-        {m_btnCfgDownload, h - 2 * kGap - kButtonHeight}};
-    for (const auto& [button, y] : buttons) button->setGeometry(x, y, kButtonWidth, kButtonHeight);
+    const std::pair<QPushButton*, LayoutRect> buttons[] = {{m_btnRescan, layout.rescan},
+                                                           {m_btnConfigure, layout.configure},
+                                                           {m_btnShow, layout.show},
+                                                           {m_btnExit, layout.exit},
+                                                           {m_btnCfgUpload, layout.cfgUpload},
+                                                           {m_btnFirmware, layout.firmware},
+                                                           {m_btnCfgDownload, layout.cfgDownload}};
+    for (const auto& [button, rect] : buttons) button->setGeometry(ToRect(rect));
     if (m_btnWindowMenu != nullptr) m_btnWindowMenu->setGeometry(w - 28, 2, 24, 22);
 }
 
@@ -313,30 +307,33 @@ const CDeviceInfo* CMainDlg::GetSelectedDevice() const { return m_selection.Devi
 
 void CMainDlg::UpdateCommandButtons() {
     if (m_list == nullptr) return;
-    const qsizetype n = m_selection.Count();
-    bool m = false;
-    m_btnShow->setEnabled(false);
-    if (n == 1) {
-        if (const CDeviceInfo* device = GetSelectedDevice()) {
-            uint8_t mac[6] = {};
-            device->GetMac(mac);
-            m = mac[3] == 0x04;
-            if (device->GetIp() != kLoopback) m_btnShow->setEnabled(true);
-        }
+    const size_t n = static_cast<size_t>(m_selection.Count());
+    const CDeviceInfo* device = n == 1 ? GetSelectedDevice() : nullptr;
+    const CommandStates states = CCommandRules::ForSelection(n, device);
+    const std::pair<QPushButton*, WindowCommand> buttons[] = {
+        {m_btnConfigure, WindowCommand::Configure},
+        {m_btnShow, WindowCommand::Show},
+        {m_btnFirmware, WindowCommand::Firmware},
+        {m_btnCfgDownload, WindowCommand::CfgDownload},
+        {m_btnCfgUpload, WindowCommand::CfgUpload}};
+    for (const auto& [button, command] : buttons) {
+        button->setEnabled(states.Enabled(command));
+        // A disabled button says why it is off.
+        button->setToolTip(QString::fromStdString(CCommandRules::WhyDisabled(command, n, device)));
     }
-    m_btnConfigure->setEnabled(n == 1);
-    m_btnCfgDownload->setEnabled(n == 1 && m);
-    m_btnCfgUpload->setEnabled(n == 1 && m);
-    m_btnFirmware->setEnabled(n == 1 && m);
 }
 
 void CMainDlg::OnListDoubleClick() {
-    const CDeviceInfo* device = GetSelectedDevice();
-    if (device == nullptr) return;
-    if (device->GetIp() == kLoopback)
-        ConfigureDevice();
-    else
-        ShowDeviceInBrowser();
+    switch (CCommandRules::OnDoubleClick(GetSelectedDevice())) {
+        case DoubleClickAction::Configure:
+            ConfigureDevice();
+            break;
+        case DoubleClickAction::Show:
+            ShowDeviceInBrowser();
+            break;
+        case DoubleClickAction::Nothing:
+            break;
+    }
 }
 
 bool CMainDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -353,7 +350,7 @@ std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
     const QRect list(m_list->mapToGlobal(QPoint(0, 0)), m_list->size());
     if (point.x() == -1 || point.y() == -1) point = list.topLeft() + QPoint(10, 30);
     if (!list.contains(point)) return nullptr;
-    const qsizetype n = m_list->selectionModel()->selectedRows().size();
+    const size_t n = static_cast<size_t>(m_list->selectionModel()->selectedRows().size());
     auto menu = std::make_unique<QMenu>(this);
     const auto add = [&menu](const char* text, int command, bool enabled) {
         QAction* action = menu->addAction(QString::fromLatin1(text));
@@ -361,9 +358,9 @@ std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
         action->setEnabled(enabled);
     };
     add("Rescan", CMD_RESCAN, true);
-    add("Show in Browser", CMD_SHOW_IN_BROWSER, n == 1);
+    add("Show in Browser", CMD_SHOW_IN_BROWSER, CCommandRules::MenuEntryEnabled(n));
     menu->addSeparator();
-    add("Configure...", CMD_CONFIGURE, n == 1);
+    add("Configure...", CMD_CONFIGURE, CCommandRules::MenuEntryEnabled(n));
     // The key that rescans, shown beside the entry (the key itself is the window's).
     CListCommands::ShowKey(menu->actions().front(), QKeySequence(Qt::Key_F5));
     // Beyond the described menu, after its entries: the list as a whole.

@@ -2,6 +2,7 @@
 
 #include "discovery/device_table.h"
 #include "discovery/discovery_scan.h"
+#include "gui/shared/status_line_text.h"
 
 namespace {
 
@@ -19,27 +20,7 @@ CScanStatusLine::CScanStatusLine(const CDeviceTable& table, QWidget* parent)
 
 QString CScanStatusLine::Compose(int devices, bool scanning, const ScanReport& report,
                                  const std::string& failure) {
-    QStringList parts;
-    parts << (devices == 1 ? QStringLiteral("1 device")
-                           : QStringLiteral("%1 devices").arg(devices));
-    if (scanning) {
-        parts << QStringLiteral("Scanning...");
-        return parts.join(QStringLiteral("  |  "));
-    }
-    if (!report.interfaces.empty()) {
-        QStringList names;
-        for (const std::string& name : report.interfaces) names << QString::fromStdString(name);
-        parts << QStringLiteral("Interfaces: %1").arg(names.join(QStringLiteral(", ")));
-    }
-    if (report.lostReplies > 0) {
-        parts << QStringLiteral("Lost replies: %1").arg(report.lostReplies);
-    }
-    if (!failure.empty()) {
-        parts << QString::fromStdString(failure);
-    } else if (devices == 0 && report.rounds > 0) {
-        parts << QString::fromLatin1(ScanReport::NothingFoundHint());
-    }
-    return parts.join(QStringLiteral("  |  "));
+    return QString::fromStdString(CStatusLineText::Compose(devices, scanning, report, failure));
 }
 
 void CScanStatusLine::Refresh() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "discovery/scan_report.h"
+#include "gui/shared/main_window_layout.h"
 
 class CDeviceTable;
 
@@ -23,7 +24,7 @@ public:
     // Takes the bottom of `list`'s room: the list gives up this line's height, nothing else moves.
     void TakeBottomOf(QWidget* list);
 
-    static constexpr int kHeight = 20;
+    static constexpr int kHeight = CMainWindowLayout::kStatusLineHeight;
 
 private:
     const CDeviceTable& m_table;

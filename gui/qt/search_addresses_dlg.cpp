@@ -4,16 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QVBoxLayout>
 
-namespace {
-
-const char kSettingName[] = "SearchRange";
-
-QSettings OpenKey() { return QSettings(QStringLiteral("Quorvelin"), QStringLiteral("Kndrl")); }
-
-}  // namespace
+#include "gui/qt/qt_settings_storage.h"
+#include "gui/shared/window_settings.h"
 
 CSearchAddressesDlg::CSearchAddressesDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Search Addresses"));
@@ -21,7 +15,8 @@ CSearchAddressesDlg::CSearchAddressesDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(
         QStringLiteral("Ask every address of these ranges (A.B.C.D/N or A.B.C.D-E.F.G.H):"), this));
     m_edit = new QLineEdit(this);
-    m_edit->setText(OpenKey().value(QString::fromLatin1(kSettingName)).toString());
+    CQtSettingsStorage storage;
+    m_edit->setText(QString::fromStdString(CWindowSettings(storage).LoadSearchRange()));
     layout->addWidget(m_edit);
     m_error = new QLabel(this);
     m_error->setTextFormat(Qt::PlainText);
@@ -70,6 +65,7 @@ void CSearchAddressesDlg::accept() {
         return;
     }
     m_reach = reach;
-    OpenKey().setValue(QString::fromLatin1(kSettingName), m_edit->text().trimmed());
+    CQtSettingsStorage storage;
+    CWindowSettings(storage).StoreSearchRange(m_edit->text().trimmed().toStdString());
     QDialog::accept();
 }

@@ -3,24 +3,18 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 
-#include "gui/qt/command_ids.h"
-
-namespace {
-
-const char kSettingName[] = "ShowTransferButtons";
-
-QSettings OpenKey() { return QSettings(QStringLiteral("Quorvelin"), QStringLiteral("Kndrl")); }
-
-}  // namespace
+#include "gui/qt/qt_settings_storage.h"
+#include "gui/shared/command_ids.h"
+#include "gui/shared/window_settings.h"
 
 CTransferButtons::CTransferButtons(QObject* parent, const std::array<QPushButton*, 3>& buttons)
     : QObject(parent),
       m_buttons(buttons),
       m_pEntry(new QAction(tr("Show Transfer Buttons"), this)) {
     m_pEntry->setCheckable(true);
-    const bool on = OpenKey().value(QLatin1String(kSettingName)).toString() == "1";
+    CQtSettingsStorage storage;
+    const bool on = CWindowSettings(storage).LoadTransferButtonsShown();
     m_pEntry->setChecked(on);
     if (on)
         for (QPushButton* button : m_buttons) button->show();
@@ -34,9 +28,8 @@ bool CTransferButtons::IsOn() const { return m_pEntry->isChecked(); }
 void CTransferButtons::SetOn(bool on) {
     if (m_pEntry->isChecked() != on) m_pEntry->setChecked(on);  // comes back here once
     for (QPushButton* button : m_buttons) button->setVisible(on);
-    QSettings key = OpenKey();
-    if (key.value(QLatin1String(kSettingName)).toString() != (on ? "1" : "0"))
-        key.setValue(QLatin1String(kSettingName), on ? "1" : "0");
+    CQtSettingsStorage storage;
+    CWindowSettings(storage).StoreTransferButtonsShown(on);
 }
 
 void CTransferButtons::AddMenuEntries(QMenu* menu) const {

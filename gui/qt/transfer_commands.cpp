@@ -6,34 +6,21 @@
 #include "gui/qt/device_selection.h"
 #include "gui/qt/file_dialog_provider.h"
 #include "gui/qt/transfer_dlg.h"
+#include "gui/shared/transfer_command_rule.h"
 #include "transfer/transfer_modes.h"
 
 namespace {
 
-struct TransferCommand {
-    bool save;
-    const char* title;
-    const char* description;  // of the second filter entry, the one chosen first
-    const char* pattern;
-    int32_t mode;
-};
-
-constexpr TransferCommand kFirmwareUpdate{false, "Firmware Update", "Firmware: *.bin", "*.bin",
-                                          TRANSFER_FIRMWARE_UPLOAD};
-constexpr TransferCommand kConfigDownload{
-    true, "Configuration File Download", "Configuration: *.cfg", "*.cfg", TRANSFER_CONFIG_DOWNLOAD};
-constexpr TransferCommand kConfigUpload{false, "Configuration File Upload", "Configuration: *.cfg",
-                                        "*.cfg", TRANSFER_CONFIG_UPLOAD};
-
 void RunTransferCommand(QWidget& parent, const CDeviceSelection& selection,
-                        const TransferCommand& command) {
-    if (selection.Count() == 0) return;
+                        TransferCommandKind kind) {
+    if (!TransferCommandRule::AsksForFile(static_cast<size_t>(selection.Count()))) return;
+    const TransferCommandRule command = TransferCommandRule::For(kind);
 
     FileDialogRequest request;
     request.m_bSave = command.save;
     request.m_strTitle = command.title;
-    request.m_filters = {{"*.*", "*.*"}, {command.description, command.pattern}};
-    request.m_nInitialFilter = 2;
+    request.m_filters = command.filters;
+    request.m_nInitialFilter = command.initialFilter;
     const std::optional<std::string> path = CFileDialogProvider::Run(&parent, request);
     if (!path) return;
 
@@ -51,11 +38,13 @@ CTransferCommands::CTransferCommands(QWidget& parent, const CDeviceSelection& se
     : m_parent(parent), m_selection(selection) {}
 
 void CTransferCommands::UpdateFirmware() {
-    RunTransferCommand(m_parent, m_selection, kFirmwareUpdate);
+    RunTransferCommand(m_parent, m_selection, TransferCommandKind::UpdateFirmware);
 }
 
 void CTransferCommands::DownloadConfig() {
-    RunTransferCommand(m_parent, m_selection, kConfigDownload);
+    RunTransferCommand(m_parent, m_selection, TransferCommandKind::DownloadConfig);
 }
 
-void CTransferCommands::UploadConfig() { RunTransferCommand(m_parent, m_selection, kConfigUpload); }
+void CTransferCommands::UploadConfig() {
+    RunTransferCommand(m_parent, m_selection, TransferCommandKind::UploadConfig);
+}

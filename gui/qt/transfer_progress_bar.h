@@ -5,6 +5,7 @@
 // success, at the last byte report on a failure.
 #include <QProgressBar>
 
+#include "gui/shared/transfer_progress_state.h"
 #include "transfer/bridged_line_sink.h"
 
 class CTransferProgressBar : public QProgressBar {
@@ -18,8 +19,7 @@ public:
     bool IsBusy() const { return minimum() == 0 && maximum() == 0; }
 
 private:
-    void ShowBytes(int64_t done, int64_t total);
+    void Apply(const CTransferProgressState::View& view);
 
-    int64_t m_nDone = 0;  // the last byte report, shown again when a wait ends
-    int64_t m_nTotal = -1;
+    CTransferProgressState m_state;
 };

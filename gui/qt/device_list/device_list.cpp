@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "gui/qt/device_list/device_reach_marks.h"
+#include "gui/shared/column_width_rule.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void CDeviceList::SetupColumns() {
     rows->setDefaultSectionSize(m_pList->fontMetrics().height() + 4);
     m_pList->setModel(m_pViewModel != nullptr ? m_pViewModel : this);
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
-        m_pList->setColumnWidth(column, CDeviceTable::InitialWidth(column));
+        m_pList->setColumnWidth(column, CColumnWidthRule::InitialWidth(column));
 }
 
 bool CDeviceList::Clear() {
@@ -56,8 +57,9 @@ bool CDeviceList::Clear() {
     beginResetModel();
     m_table.Clear();  // destroys every record
     endResetModel();
-    for (int column = 1; column < CDeviceTable::kColumnCount; ++column)
-        m_pList->setColumnWidth(column, CDeviceTable::InitialWidth(column));
+    for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
+        if (CColumnWidthRule::ResetsOnClear(column))
+            m_pList->setColumnWidth(column, CColumnWidthRule::InitialWidth(column));
     return true;
 }
 
@@ -111,10 +113,7 @@ bool CDeviceList::AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const Devic
                          index(rowCount() - 1, CDeviceTable::kColumnIp),
                          {Qt::DecorationRole, Qt::ToolTipRole});
     }
-    for (int column :
-         {CDeviceTable::kColumnIp, CDeviceTable::kColumnDhcpName, CDeviceTable::kColumnMac,
-          CDeviceTable::kColumnNetmask, CDeviceTable::kColumnGateway, CDeviceTable::kColumnVersion,
-          CDeviceTable::kColumnTime})
+    for (int column : CColumnWidthRule::kFittedOnAdd)
         FitColumn(column, ToText(m_table.CellText(shownRow, column)));
     return true;
 }
@@ -166,8 +165,9 @@ int CDeviceList::TextWidth(const QString& text) const {
 
 void CDeviceList::FitColumn(int column, const QString& text) {
     if (m_pList == nullptr) return;
-    const int width = TextWidth(text);
-    if (m_pList->columnWidth(column) < width) m_pList->setColumnWidth(column, width);
+    const int current = m_pList->columnWidth(column);
+    const int width = CColumnWidthRule::Fitted(current, TextWidth(text));
+    if (width != current) m_pList->setColumnWidth(column, width);
 }
 
 int CDeviceList::rowCount(const QModelIndex& parent) const {

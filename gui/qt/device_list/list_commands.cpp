@@ -7,12 +7,12 @@
 #include <QMenu>
 #include <QTableView>
 
-#include "gui/qt/command_ids.h"
 #include "gui/qt/device_list/device_list.h"
 #include "gui/qt/device_list/device_list_filter.h"
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/device_list/list_copier.h"
 #include "gui/qt/device_list/list_exporter.h"
+#include "gui/shared/command_ids.h"
 
 CListCommands::CListCommands(QWidget* window, QTableView* view, const CDeviceList& list,
                              CFilterBar* bar)

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "discovery/list_export.h"
+#include "gui/shared/list_export_rule.h"
 
 class CDeviceTable;
 class QWidget;
 
 class CListExporter {
 public:
-    static constexpr const char* kTitle = "Export List";
+    static constexpr const char* kTitle = CListExportRule::kTitle;
 
     // `rows` are rows of `table` in the order the list shows them.
     static void Run(QWidget* owner, const CDeviceTable& table, const std::vector<int>& rows);

@@ -3,24 +3,12 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSettings>
-#include <QStringList>
 #include <QTableView>
 
 #include "discovery/device_table.h"
 #include "gui/qt/device_list/device_list.h"
-
-namespace {
-
-QSettings OpenKey() { return QSettings(QStringLiteral("Quorvelin"), QStringLiteral("Kndrl")); }
-
-QString JoinList(const std::vector<int>& numbers) {
-    QStringList parts;
-    for (int n : numbers) parts << QString::number(n);
-    return parts.join(',');
-}
-
-}  // namespace
+#include "gui/qt/qt_settings_storage.h"
+#include "gui/shared/window_settings.h"
 
 CListLayoutKeeper::CListLayoutKeeper(QObject* parent, QTableView* view, CDeviceList* list,
                                      QPushButton* rescan)
@@ -55,16 +43,7 @@ CListLayoutKeeper::CListLayoutKeeper(QObject* parent, QTableView* view, CDeviceL
 CListLayoutKeeper::~CListLayoutKeeper() = default;
 
 std::vector<int> CListLayoutKeeper::ParseList(const QString& text, int count) {
-    const QStringList parts = text.split(',');
-    if (parts.size() != count) return {};
-    std::vector<int> numbers;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const int n = part.trimmed().toInt(&ok);
-        if (!ok) return {};
-        numbers.push_back(n);
-    }
-    return numbers;
+    return CWindowSettings::ParseList(text.toStdString(), count);
 }
 
 void CListLayoutKeeper::Restore() {
@@ -74,36 +53,26 @@ void CListLayoutKeeper::Restore() {
 
 void CListLayoutKeeper::ApplyColumns() {
     const int count = CDeviceTable::kColumnCount;
-    QSettings key = OpenKey();
+    CQtSettingsStorage storage;
+    const CWindowSettings settings(storage);
     QHeaderView* header = m_pView->horizontalHeader();
     m_bRestoring = true;
-    const std::vector<int> widths =
-        ParseList(key.value(QStringLiteral("ListColumnWidths")).toString(), count);
+    const std::vector<int> widths = settings.LoadColumnWidths(count);
     for (int column = 0; column < int(widths.size()); ++column)
-        if (widths[size_t(column)] > 0 && widths[size_t(column)] < 10000)
-            header->resizeSection(column, widths[size_t(column)]);
-    // The order only when it names every column once.
-    std::vector<int> order =
-        ParseList(key.value(QStringLiteral("ListColumnOrder")).toString(), count);
-    std::vector<bool> seen(size_t(count), false);
-    for (int logical : order) {
-        if (logical < 0 || logical >= count || seen[size_t(logical)]) {
-            order.clear();
-            break;
-        }
-        seen[size_t(logical)] = true;
-    }
+        if (widths[size_t(column)] > 0) header->resizeSection(column, widths[size_t(column)]);
+    const std::vector<int> order = settings.LoadColumnOrder(count);
     for (int visual = 0; visual < int(order.size()); ++visual)
         header->moveSection(header->visualIndex(order[size_t(visual)]), visual);
     m_bRestoring = false;
 }
 
 void CListLayoutKeeper::ApplySort() {
-    QSettings key = OpenKey();
-    bool ok = false;
-    const int column = key.value(QStringLiteral("ListSortColumn")).toString().toInt(&ok);
-    if (!ok || column < 0 || column >= CDeviceTable::kColumnCount) return;
-    const int ascending = key.value(QStringLiteral("ListSortAscending")).toString() == "0" ? 0 : 1;
+    CQtSettingsStorage storage;
+    const std::optional<ListSort> sort =
+        CWindowSettings(storage).LoadSort(CDeviceTable::kColumnCount);
+    if (!sort) return;
+    const int column = sort->column;
+    const int ascending = sort->ascending;
     if (m_pList->SortColumn() == column && m_pList->Ascending() == ascending) return;
     // The list's own rule: another column sorts ascending, the same one turns the direction.
     m_pList->SortByColumn(column);
@@ -118,15 +87,13 @@ void CListLayoutKeeper::StoreColumns() {
         widths.push_back(header->sectionSize(i));
         order.push_back(header->logicalIndex(i));
     }
-    QSettings key = OpenKey();
-    key.setValue(QStringLiteral("ListColumnWidths"), JoinList(widths));
-    key.setValue(QStringLiteral("ListColumnOrder"), JoinList(order));
+    CQtSettingsStorage storage;
+    CWindowSettings(storage).StoreColumns(widths, order);
 }
 
 void CListLayoutKeeper::StoreSort() {
-    QSettings key = OpenKey();
-    key.setValue(QStringLiteral("ListSortColumn"), QString::number(m_pList->SortColumn()));
-    key.setValue(QStringLiteral("ListSortAscending"), QString::number(m_pList->Ascending()));
+    CQtSettingsStorage storage;
+    CWindowSettings(storage).StoreSort(ListSort{m_pList->SortColumn(), m_pList->Ascending()});
 }
 
 bool CListLayoutKeeper::eventFilter(QObject* watched, QEvent* event) {

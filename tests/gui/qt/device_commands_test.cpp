@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "discovery/discovery_scan.h"
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/configure_dlg.h"
 #include "gui/qt/ip_address_edit.h"
 #include "gui/qt/main_dlg.h"
@@ -21,7 +21,7 @@
 #include "platform/secret_memory.h"
 #include "platform/worker_thread.h"
 #include "tests/gui/qt/commands_test_support.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "gui/qt/main_dlg.h"
 #include "tests/discovery/reply_builder.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

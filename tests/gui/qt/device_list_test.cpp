@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "cli/scan_command.h"
 #include "discovery/discovery_scan.h"
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/device_list/list_exporter.h"
 #include "gui/qt/file_dialog_provider.h"
 #include "gui/qt/main_dlg.h"

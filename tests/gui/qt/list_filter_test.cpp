@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/file_dialog_provider.h"
 #include "gui/qt/main_dlg.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "discovery/device_table.h"
 #include "gui/qt/device_list/list_layout_keeper.h"
 #include "gui/qt/main_dlg.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

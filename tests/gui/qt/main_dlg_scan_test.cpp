@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "discovery/discovery_scan.h"
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/main_dlg.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"

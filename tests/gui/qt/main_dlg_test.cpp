@@ -10,10 +10,10 @@
 #include <QToolButton>
 #include <map>
 
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/dialogs/resources.h"
 #include "tests/gui/qt/main_dlg_fixture.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

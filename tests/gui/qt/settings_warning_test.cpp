@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <QTableView>
 
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/main_dlg.h"
 #include "gui/qt/show_confirmation.h"
 #include "gui/qt/url_opener.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

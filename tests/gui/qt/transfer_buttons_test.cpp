@@ -11,10 +11,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/main_dlg.h"
 #include "gui/qt/transfer_buttons.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <iterator>
 #include <optional>
 
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/file_dialog_provider.h"
 #include "gui/qt/main_dlg.h"
 #include "gui/qt/transfer_dlg.h"
 #include "platform/worker_thread.h"
 #include "tests/gui/qt/commands_test_support.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/worker_thread.h"
 #include "tests/gui/qt/commands_test_support.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 #include "transfer/transfer_job.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "gui/qt/transfer_progress_bar.h"
 #include "platform/worker_thread.h"
 #include "tests/gui/qt/commands_test_support.h"
-#include "tests/gui/qt/ui_test_devices.h"
+#include "tests/gui/ui_test_devices.h"
 #include "transfer/transfer_job.h"
 
 namespace {

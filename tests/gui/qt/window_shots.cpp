@@ -14,7 +14,7 @@
 #include <string>
 
 #include "discovery/discovery_scan.h"
-#include "gui/qt/command_ids.h"
+#include "gui/shared/command_ids.h"
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/device_tool_app.h"
 #include "gui/qt/main_dlg.h"

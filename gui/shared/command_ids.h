@@ -31,3 +31,11 @@ inline constexpr int IDC_CFG_UPLOAD = 1026;
 // String-table entries.
 inline constexpr int IDS_ABOUT_ENTRY = 101;
 inline constexpr int IDS_SOCKET_STARTUP_FAILED = 103;
+
+// Resources by number: dialog templates, the icon and the banner.
+inline constexpr int IDD_ABOUT = 100;
+inline constexpr int IDD_MAIN = 102;
+inline constexpr int IDD_CONFIGURE = 129;
+inline constexpr int IDD_TRANSFER = 131;
+inline constexpr int IDI_MAIN = 128;
+inline constexpr int IDB_BANNER = 136;

@@ -1,0 +1,11 @@
+#pragma once
+// The Qt window's settings storage: QSettings("Quorvelin", "Kndrl"), which is the registry key
+// Software\Quorvelin\Kndrl on Windows and an INI file under the user's configuration folder
+// elsewhere. Values are texts.
+#include "gui/shared/settings_storage.h"
+
+class CQtSettingsStorage : public CSettingsStorage {
+public:
+    std::optional<std::string> Read(const std::string& name) const override;
+    void Write(const std::string& name, const std::string& value) override;
+};

@@ -1,0 +1,38 @@
+#include "gui/shared/status_line_text.h"
+
+#include <vector>
+
+namespace {
+
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty()) text += separator;
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string CStatusLineText::Compose(int devices, bool scanning, const ScanReport& report,
+                                     const std::string& failure) {
+    std::vector<std::string> parts;
+    parts.push_back(devices == 1 ? "1 device" : std::to_string(devices) + " devices");
+    if (scanning) {
+        parts.push_back("Scanning...");
+        return Join(parts, "  |  ");
+    }
+    if (!report.interfaces.empty()) parts.push_back("Interfaces: " + Join(report.interfaces, ", "));
+    if (report.lostReplies > 0) {
+        parts.push_back("Lost replies: " + std::to_string(report.lostReplies));
+    } else if (!report.lostRepliesKnown && report.rounds > 0) {
+        parts.push_back("Lost replies: cannot be known on this system");
+    }
+    if (!failure.empty()) {
+        parts.push_back(failure);
+    } else if (devices == 0 && report.rounds > 0) {
+        parts.push_back(ScanReport::NothingFoundHint());
+    }
+    return Join(parts, "  |  ");
+}
