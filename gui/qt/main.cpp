@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/qt/device_tool_app.h"
+#include "gui/qt/display_check.h"
 #include "gui/shared/window_options.h"
 #include "version/kandrel_version.h"
 
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
             return 0;
         default:
             break;
+    }
+    // Qt would abort without a display; one clear line instead.
+    const std::string noDisplay = CDisplayCheck::Problem(argc, argv);
+    if (!noDisplay.empty()) {
+        std::fprintf(stderr, "%s\n", noDisplay.c_str());
+        return 1;
     }
     QApplication app(argc, argv);
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -10,9 +11,11 @@
 #include <QTableView>
 #include <QThread>
 #include <QToolButton>
+#include <algorithm>
 
 #include "discovery/bridged_list_sink.h"
 #include "gui/qt/about_dlg.h"
+#include "gui/qt/command_reasons.h"
 #include "gui/qt/device_list/device_list_header.h"
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/device_list/list_commands.h"
@@ -28,6 +31,7 @@
 #include "gui/shared/command_ids.h"
 #include "gui/shared/command_rules.h"
 #include "gui/shared/main_window_layout.h"
+#include "gui/shared/transfer_column_layout.h"
 #include "platform/ui_bridge.h"
 
 #ifdef _WIN32
@@ -73,6 +77,8 @@ bool CMainDlg::OnInitDialog() {
 
     InstallAboutEntry();
     setWindowIcon(m_hIcon);
+    // Docks and task bars find the icon through the installed desktop entry of this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvelin.Kandrel"));
 
     m_btnRescan->setText("Rescan");
     m_btnConfigure->setText("Configure...");
@@ -106,6 +112,7 @@ bool CMainDlg::OnInitDialog() {
         connect(model, &QAbstractItemModel::layoutChanged, this,
                 [this] { UpdateCommandButtons(); });
     }
+    UpdateCommandButtons();  // disabled from the start, each with its reason
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { OnHeaderItemClick(column, 0); });
     m_list->viewport()->installEventFilter(this);
@@ -141,6 +148,11 @@ void CMainDlg::InstallAboutEntry() {
         this, text,
         {m_listCommands->ExportEntry(), search, m_filterBar->Entry(), m_transferButtons->Entry()},
         [this] { OnSysCommand(CMD_ABOUT); });
+    // After the buttons' own handler: they are shown or hidden before the column is laid out.
+    connect(m_transferButtons->Entry(), &QAction::toggled, this, [this] {
+        LayoutControls();
+        UpdateCommandButtons();
+    });
 #endif
 }
 
@@ -181,12 +193,16 @@ void CMainDlg::LayoutControls() {
     if (m_statusLine == nullptr) return;
 
     m_placement->Update();
+    // Shown transfer buttons lengthen the column: the window keeps room for all of it.
+    const bool transfersShown = m_transferButtons != nullptr && m_transferButtons->IsOn();
+    const int columnHeight = transfersShown ? CTransferColumnLayout::MinClientHeight() : 0;
     const QSize extra = frameGeometry().size() - size();
     setMinimumSize(std::max(0, CMainWindowLayout::kMinWidth - extra.width()),
-                   std::max(0, CMainWindowLayout::kMinHeight - extra.height()));
+                   std::max({0, CMainWindowLayout::kMinHeight - extra.height(), columnHeight}));
 
     const int w = width();
-    const MainWindowLayout layout = CMainWindowLayout::For(w, height());
+    MainWindowLayout layout = CMainWindowLayout::For(w, height());
+    if (transfersShown) CTransferColumnLayout::PlaceUnderExit(layout);
     m_list->setGeometry(ToRect(layout.list));
     m_statusLine->TakeBottomOf(m_list);
     // An open filter field takes the bottom of the list's room; nothing else moves.
@@ -233,29 +249,34 @@ void CMainDlg::done(int result) {
 }
 
 bool CMainDlg::OnCommand(int id) {
-    if (id == CMD_CONFIGURE) {
-        ConfigureDevice();
-        return true;
-    }
-    if (id == CMD_SHOW_IN_BROWSER) {
-        ShowDeviceInBrowser();
-        return true;
-    }
-    if (id == CMD_UPDATE_FIRMWARE) {
-        UpdateFirmware();
-        return true;
-    }
-    if (id == CMD_RESCAN) {
-        Rescan();
-        return true;
-    }
-    if (id == CMD_CONFIG_DOWNLOAD) {
-        DownloadConfig();
-        return true;
-    }
-    if (id == CMD_CONFIG_UPLOAD) {
-        UploadConfig();
-        return true;
+    // The whole command values and the button IDs are distinct numbers: one table serves both.
+    switch (id) {
+        case CMD_CONFIGURE:
+        case IDC_CONFIGURE:
+            ConfigureDevice();
+            return true;
+        case CMD_SHOW_IN_BROWSER:
+        case IDC_SHOW:
+            ShowDeviceInBrowser();
+            return true;
+        case CMD_UPDATE_FIRMWARE:
+        case IDC_FIRMWARE:
+            UpdateFirmware();
+            return true;
+        case CMD_RESCAN:
+        case IDC_RESCAN:
+            Rescan();
+            return true;
+        case CMD_CONFIG_DOWNLOAD:
+        case IDC_CFG_DOWNLOAD:
+            DownloadConfig();
+            return true;
+        case CMD_CONFIG_UPLOAD:
+        case IDC_CFG_UPLOAD:
+            UploadConfig();
+            return true;
+        default:
+            break;
     }
     if ((id == CMD_COPY || id == CMD_EXPORT_LIST || id == CMD_FILTER) && m_listCommands) {
         if (id == CMD_COPY) m_listCommands->Copy();
@@ -263,28 +284,7 @@ bool CMainDlg::OnCommand(int id) {
         if (id == CMD_FILTER) m_listCommands->OpenFilter();
         return true;
     }
-    switch (id) {
-        case IDC_RESCAN:
-            Rescan();
-            return true;
-        case IDC_CONFIGURE:
-            ConfigureDevice();
-            return true;
-        case IDC_SHOW:
-            ShowDeviceInBrowser();
-            return true;
-        case IDC_FIRMWARE:
-            UpdateFirmware();
-            return true;
-        case IDC_CFG_DOWNLOAD:
-            DownloadConfig();
-            return true;
-        case IDC_CFG_UPLOAD:
-            UploadConfig();
-            return true;
-        default:
-            return CTemplateDialog::OnCommand(id);
-    }
+    return CTemplateDialog::OnCommand(id);
 }
 
 void CMainDlg::Rescan() { m_scan.Start(m_sink); }
@@ -316,11 +316,12 @@ void CMainDlg::UpdateCommandButtons() {
         {m_btnFirmware, WindowCommand::Firmware},
         {m_btnCfgDownload, WindowCommand::CfgDownload},
         {m_btnCfgUpload, WindowCommand::CfgUpload}};
-    for (const auto& [button, command] : buttons) {
-        button->setEnabled(states.Enabled(command));
-        // A disabled button says why it is off.
-        button->setToolTip(QString::fromStdString(CCommandRules::WhyDisabled(command, n, device)));
-    }
+    for (const auto& [button, command] : buttons) button->setEnabled(states.Enabled(command));
+    // A disabled button says why it is off.
+    if (m_reasons == nullptr)
+        m_reasons =
+            new CCommandReasons(this, {std::begin(buttons), std::end(buttons)}, m_statusLine);
+    m_reasons->Update(n, device);
 }
 
 void CMainDlg::OnListDoubleClick() {

@@ -14,6 +14,7 @@
 #include "gui/qt/search_addresses_dlg.h"
 #include "gui/qt/transfer_commands.h"
 
+class CCommandReasons;
 class CFilterBar;
 class CShownDeviceRows;
 class CListCommands;
@@ -108,6 +109,7 @@ private:
     CFilterBar* m_filterBar = nullptr;
     CListCommands* m_listCommands = nullptr;  // child object: Copy, Export List..., Filter
     CScanStatusLine* m_statusLine = nullptr;
+    CCommandReasons* m_reasons = nullptr;  // child object: why a disabled button is off
     QIcon m_hIcon;
     CDiscoveryScan m_scan;
     CDeviceList m_deviceList;

@@ -24,12 +24,19 @@ QString CScanStatusLine::Compose(int devices, bool scanning, const ScanReport& r
 }
 
 void CScanStatusLine::Refresh() {
-    const QString text = Compose(m_table.RowCount(), g_scanBusy.load() != 0, ScanReport::Last(),
-                                 CDiscoveryScan::LastFailure());
+    const QString text = QString::fromStdString(CStatusLineText::WithNote(
+        CStatusLineText::Compose(m_table.RowCount(), g_scanBusy.load() != 0, ScanReport::Last(),
+                                 CDiscoveryScan::LastFailure()),
+        m_note));
     if (text != this->text()) {
         setText(text);
         setToolTip(text);
     }
+}
+
+void CScanStatusLine::SetNote(const std::string& note) {
+    m_note = note;
+    Refresh();
 }
 
 void CScanStatusLine::TakeBottomOf(QWidget* list) {

@@ -21,6 +21,8 @@ public:
                            const std::string& failure);
     // Reads the list and the scan now.
     void Refresh();
+    // A passing note after the line (a disabled button's reason); empty removes it.
+    void SetNote(const std::string& note);
     // Takes the bottom of `list`'s room: the list gives up this line's height, nothing else moves.
     void TakeBottomOf(QWidget* list);
 
@@ -29,4 +31,5 @@ public:
 private:
     const CDeviceTable& m_table;
     QTimer m_timer;
+    std::string m_note;
 };

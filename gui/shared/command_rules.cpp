@@ -33,11 +33,11 @@ CommandStates CCommandRules::ForSelection(size_t selected, const CDeviceInfo* de
 std::string CCommandRules::WhyDisabled(WindowCommand command, size_t selected,
                                        const CDeviceInfo* device) {
     if (ForSelection(selected, device).Enabled(command)) return {};
-    if (selected == 0) return "Select a device in the list";
-    if (selected > 1) return "Select only one device";
+    if (selected == 0) return "No row selected";
+    if (selected > 1) return "Several rows selected; select only one";
     if (device == nullptr) return "The selected device is no longer listed";
-    if (command == WindowCommand::Show) return "A device at 127.0.0.1 has no page to show";
-    return "This device takes no transfers";
+    if (command == WindowCommand::Show) return "A device at 127.0.0.1 has no web page yet";
+    return "This kind of device takes no transfers";
 }
 
 DoubleClickAction CCommandRules::OnDoubleClick(const CDeviceInfo* device) {

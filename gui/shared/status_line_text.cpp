@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "gui/shared/nothing_found_hint.h"
+
 namespace {
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -32,7 +34,11 @@ std::string CStatusLineText::Compose(int devices, bool scanning, const ScanRepor
     if (!failure.empty()) {
         parts.push_back(failure);
     } else if (devices == 0 && report.rounds > 0) {
-        parts.push_back(ScanReport::NothingFoundHint());
+        parts.push_back(CNothingFoundHint::ForThisProcess());
     }
     return Join(parts, "  |  ");
+}
+
+std::string CStatusLineText::WithNote(const std::string& line, const std::string& note) {
+    return note.empty() ? line : line + "  |  " + note;
 }

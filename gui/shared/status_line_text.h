@@ -10,4 +10,6 @@ class CStatusLineText {
 public:
     static std::string Compose(int devices, bool scanning, const ScanReport& report,
                                const std::string& failure);
+    // The line with a passing note (a disabled button's reason) after it.
+    static std::string WithNote(const std::string& line, const std::string& note);
 };

@@ -1,7 +1,7 @@
 // kandrel-window-shots: takes the README's screenshots of the window on a running display. It
 // scans the devices of a simulator on loopback, sorts the list by DHCP name, selects one row and
-// photographs the window; then uploads a firmware image to that device and photographs the
-// transfer dialog once its log has ended. Usage:
+// photographs the window (also with the transfer buttons shown); then uploads a firmware image to
+// that device and photographs the transfer dialog once its log has ended. Usage:
 //   kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -14,12 +14,13 @@
 #include <string>
 
 #include "discovery/discovery_scan.h"
-#include "gui/shared/command_ids.h"
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/device_tool_app.h"
 #include "gui/qt/main_dlg.h"
+#include "gui/qt/transfer_buttons.h"
 #include "gui/qt/transfer_dlg.h"
 #include "gui/qt/transfer_progress_bar.h"
+#include "gui/shared/command_ids.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
         QTest::keyClicks(window.FilterBar()->Field(), "lobby");
         if (!Photograph(&window, outDir + "/window-filter.png")) status = 1;
         window.FilterBar()->Close();
+        // The transfer buttons shown under Exit, enabled for the selected device.
+        if (window.TransferButtons() != nullptr) {
+            window.TransferButtons()->SetOn(true);
+            if (!Photograph(&window, outDir + "/window-transfer-buttons.png")) status = 1;
+            window.TransferButtons()->SetOn(false);
+        }
 
         CTransferDlg transfer(&window);
         transfer.SetJob(window.GetSelectedDevice(), argv[2], TRANSFER_FIRMWARE_UPLOAD);

@@ -19,19 +19,22 @@ struct SelectionCase {
 
 TEST(CommandRulesTest, SelectionEnablesTheCommandsThatFitIt) {
     const SelectionCase cases[] = {
-        {"nothing selected", 0, false, 0, 0, {}, "Select a device", "Select a device"},
+        {"nothing selected", 0, false, 0, 0, {}, "No row selected", "No row selected"},
         {"two selected", 2, false, 0, 0x04, {}, "only one", "only one"},
         {"one plain device", 1, true, Ip(10, 0, 0, 7), 0x00,
-         CommandStates{.configure = true, .show = true}, nullptr, "takes no transfers"},
+         CommandStates{.configure = true, .show = true}, nullptr,
+         "This kind of device takes no transfers"},
         {"one device at 127.0.0.1", 1, true, Ip(127, 0, 0, 1), 0x00,
-         CommandStates{.configure = true}, "127.0.0.1", "takes no transfers"},
+         CommandStates{.configure = true}, "127.0.0.1 has no web page yet",
+         "This kind of device takes no transfers"},
         {"one device taking transfers", 1, true, Ip(10, 0, 0, 8), 0x04,
          CommandStates{true, true, true, true, true}, nullptr, nullptr},
         {"127.0.0.1 taking transfers", 1, true, Ip(127, 0, 0, 1), 0x04,
          CommandStates{.configure = true, .firmware = true, .cfgDownload = true, .cfgUpload = true},
          "127.0.0.1", nullptr},
         {"127.0.0.2 is not the loopback rule", 1, true, Ip(127, 0, 0, 2), 0x00,
-         CommandStates{.configure = true, .show = true}, nullptr, "takes no transfers"},
+         CommandStates{.configure = true, .show = true}, nullptr,
+         "This kind of device takes no transfers"},
         {"one selected row whose record went", 1, false, 0, 0, CommandStates{.configure = true},
          "no longer listed", "no longer listed"},
     };

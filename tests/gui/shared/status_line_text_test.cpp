@@ -1,7 +1,9 @@
 // The status line's text after each kind of scan.
 #include <gtest/gtest.h>
 
+#include "gui/shared/nothing_found_hint.h"
 #include "gui/shared/status_line_text.h"
+#include "platform/endpoints.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ TEST(StatusLineTextTest, SaysWhatTheLastScanDid) {
         std::string failure;
         std::string text;
     };
-    const std::string hint = ScanReport::NothingFoundHint();
+    const std::string hint = CNothingFoundHint::ForThisProcess();
     const Case cases[] = {
         {"scanning", 4, true, two, "", "4 devices  |  Scanning..."},
         {"lost replies", 250, false, two, "",
@@ -44,6 +46,42 @@ TEST(StatusLineTextTest, SaysWhatTheLastScanDid) {
         EXPECT_EQ(CStatusLineText::Compose(c.devices, c.scanning, c.report, c.failure), c.text)
             << c.name;
     }
+}
+
+TEST(StatusLineTextTest, NothingFoundHintNamesThePortsInUse) {
+    struct Case {
+        const char* name;
+        uint16_t devicePort;
+        uint16_t localPort;
+        const char* asked;    // the port the requests went to
+        const char* replies;  // where the replies are let through
+    };
+    const Case cases[] = {
+        {"the devices' default", 1532, 1532, "on UDP port 1532.", "replies to UDP port 1532."},
+        {"--port and --local-port", 40000, 40001, "on UDP port 40000.",
+         "replies to UDP port 40001."},
+        {"--local-port 0", 40000, 0, "on UDP port 40000.", "replies to this tool's port."},
+    };
+    for (const Case& c : cases) {
+        const std::string hint = CNothingFoundHint::For(c.devicePort, c.localPort);
+        EXPECT_NE(hint.find(c.asked), std::string::npos) << c.name << ": " << hint;
+        EXPECT_NE(hint.find(c.replies), std::string::npos) << c.name << ": " << hint;
+    }
+    // The status line uses the endpoints this process was started with.
+    const platform::CEndpoints saved = platform::g_endpoints;
+    platform::g_endpoints.devicePort = 40000;
+    platform::g_endpoints.localPort = 40001;
+    ScanReport none;
+    none.rounds = 1;
+    const std::string line = CStatusLineText::Compose(0, false, none, "");
+    platform::g_endpoints = saved;
+    EXPECT_EQ(line, "0 devices  |  " + CNothingFoundHint::For(40000, 40001));
+}
+
+TEST(StatusLineTextTest, NoteFollowsTheLine) {
+    EXPECT_EQ(CStatusLineText::WithNote("2 devices", "Show is off: no row selected"),
+              "2 devices  |  Show is off: no row selected");
+    EXPECT_EQ(CStatusLineText::WithNote("2 devices", ""), "2 devices");
 }
 
 }  // namespace
