@@ -87,7 +87,9 @@ wait_for 300 window "^Quorvelin Kandrel 2.0$" || fail "the main window did not o
 wait_for 300 grep -q "^painted" "$report" || fail "the main window reported no paint"
 wait_for 100 grep -q "^rows 2 " "$report" || fail "the two devices were not listed"
 main=$(window "^Quorvelin Kandrel 2.0$")
-sleep 1.2  # the scan's quiet second: Rescan is enabled again
+# The scan's quiet second: Rescan is enabled again, and the status line says what the scan did.
+wait_for 50 grep -q "^status 2 devices  |  Lost replies: cannot be known on this system" "$report" ||
+    fail "the status line did not say that lost replies cannot be known"
 shot main-window
 
 # The row at 127.0.0.1 opens the configure dialog on a double-click.

@@ -292,5 +292,7 @@ void CMainDlg::RefreshStatusLine() {
                                  ScanReport::Last(), CDiscoveryScan::LastFailure());
     char current[512] = {};
     GetWindowTextA(m_hStatus, current, sizeof current);
-    if (text != current) SetWindowTextA(m_hStatus, text.c_str());
+    if (text == current) return;
+    SetWindowTextA(m_hStatus, text.c_str());
+    if (m_report) m_report->Line("status " + text);
 }
