@@ -6,8 +6,6 @@ void CScanNotes::Print(const std::string& prefix, const ScanReport& report,
         err << prefix << report.lostReplies << " replies were lost (the receive buffer was full)"
             << (report.rounds > 1 ? " after " + std::to_string(report.rounds) + " rounds" : "")
             << "; see README for raising net.core.rmem_max\n";
-    } else if (!report.lostRepliesKnown && report.rounds > 0) {
-        err << prefix << "whether replies were lost cannot be known on this system\n";
     }
     if (table.RowCount() == 0) err << prefix << ScanReport::NothingFoundHint() << "\n";
 }

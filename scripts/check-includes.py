@@ -21,6 +21,12 @@ ALLOWED = {
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Toolkit and system headers a layer must not see: the shared window rules use neither Qt nor
+# the Win32 API.
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+FORBIDDEN_SYSTEM = {
+    "gui/shared": re.compile(r"^(Q[A-Za-z]+|Qt[A-Za-z]+/.*|windows\.h|winsock2\.h|commctrl\.h)$"),
+}
 
 
 def layer_of(path):
@@ -52,6 +58,10 @@ def main():
                     findings.append(f"{rel}: {len(lines)} lines")
                 targets = []
                 for line in lines:
+                    system = SYSTEM_INCLUDE.match(line)
+                    if system and folder in FORBIDDEN_SYSTEM and FORBIDDEN_SYSTEM[folder].match(
+                            system.group(1)):
+                        findings.append(f"{rel}: includes <{system.group(1)}>")
                     m = INCLUDE.match(line)
                     if not m or "/" not in m.group(1):
                         continue

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the core, kandrel-cli and kandrel-devsim for Windows (mingw preset) and runs their
-# tests under Wine in a private Wine prefix under build/, which is shut down at the end.
+# Cross-builds the core, the window kandrel.exe, kandrel-cli and kandrel-devsim for Windows (mingw
+# preset) and runs their tests under Wine in a private Wine prefix under build/, which is shut
+# down at the end.
 # Prints the time of the cross build and of the Wine test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,4 +48,7 @@ if [ ! -x build/core/devsim/kandrel-devsim ]; then
 fi
 timeout 900 scripts/wine-netns-test.sh build/mingw/cli/kandrel-cli.exe \
     build/core/devsim/kandrel-devsim
+# The Win32 window on a private Xvfb display, driven from outside; screenshots are kept.
+timeout 900 scripts/wine-window-test.sh build/mingw/gui/win32/kandrel.exe \
+    build/core/devsim/kandrel-devsim build/mingw/window-test
 echo "windows tests under wine: $(($(date +%s) - built)) s"

@@ -75,8 +75,8 @@ grep -q "^$row" "$work/scan.log" || fail "the scan did not list the device"
 # Wine names an adapter after the host's interface; the reply came in on the veth.
 grep "^$row" "$work/scan.log" | grep -q ",$veth_tool,true,false" ||
     fail "the device's row does not name the interface it answered on"
-grep -q "whether replies were lost cannot be known on this system" "$work/scan-err.log" ||
-    fail "the scan did not say that lost replies cannot be known"
+# A scan that lists its devices says nothing more, on Windows too.
+[ ! -s "$work/scan-err.log" ] || fail "the scan wrote to standard error"
 
 printf 'secret\n' | ip netns exec "$tool" timeout 120 "$wine" "$cli" configure 02:00:00:00:00:01 \
     --ip 198.18.0.50 --netmask 255.255.255.0 --gateway 198.18.0.1 \

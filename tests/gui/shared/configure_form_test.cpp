@@ -50,8 +50,8 @@ TEST(ConfigureFormTest, PasswordsAreSingleByteTextWithinTheRequestsRoom) {
         EXPECT_TRUE(CConfigureForm::PasswordCharAllowed(static_cast<unsigned char>(c))) << c;
     for (int c : {0x00, 0x09, 0x7F, 0x80, 0x9F})
         EXPECT_FALSE(CConfigureForm::PasswordCharAllowed(static_cast<unsigned char>(c))) << c;
-    EXPECT_GT(CConfigureForm::PasswordMax(), 0u);
-    EXPECT_LT(CConfigureForm::PasswordMax(), 64u);
+    // The request's password field holds 100 bytes, its closing NUL included.
+    EXPECT_EQ(CConfigureForm::PasswordMax(), 99u);
 }
 
 }  // namespace

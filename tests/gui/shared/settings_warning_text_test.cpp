@@ -22,7 +22,8 @@ TEST(SettingsWarningTextTest, ListsEachReasonAndAsksWhetherToSend) {
     const std::string text = CSettingsWarningText::Compose(
         Settings(Ip(127, 0, 0, 3), Ip(255, 0, 0, 0), 0), {Ip(10, 0, 0, 9)});
     EXPECT_EQ(text.rfind("These settings may leave the device unreachable:\n\n- ", 0), 0u) << text;
-    EXPECT_NE(text.find("\n- 127.0.0.3 is a loopback address"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n- the address 127.0.0.3 is a loopback address"), std::string::npos)
+        << text;
     EXPECT_EQ(text.substr(text.size() - 19), "\n\nSend them anyway?") << text;
 }
 

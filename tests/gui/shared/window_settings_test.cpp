@@ -56,7 +56,7 @@ TEST(WindowSettingsTest, EdgesParseLikeTheSystemsNumberReader) {
                                                  {"", 0},
                                                  {"x5", 0},
                                                  {"99999999999", 2147483647},
-                                                 {"-99999999999", -2147483647}};
+                                                 {"-99999999999", -2147483647 - 1}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(CWindowSettings::ParseEdge(text), value) << text;
 }
