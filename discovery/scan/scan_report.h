@@ -11,6 +11,7 @@ struct ScanReport {
     std::vector<std::string> interfaces;  // empty: one send by the routes (an override address)
     int rounds = 0;
     uint32_t lostReplies = 0;
+    bool lostRepliesKnown = true;  // false where the system keeps no drop count (Windows)
     bool rangeSearch = false;
     bool swept = false;                 // a sweep of the subnets asked for the lost replies
     uint64_t sweepAsked = 0;            // the addresses it asked
