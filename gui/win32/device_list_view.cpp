@@ -82,10 +82,15 @@ bool CDeviceListView::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> d
     return true;
 }
 
-bool CDeviceListView::EnableRescan(int enable) {
+bool CDeviceListView::ScanStarted() {
+    if (m_hRescan != nullptr) EnableWindow(m_hRescan, FALSE);
+    return true;
+}
+
+bool CDeviceListView::ScanEnded() {
     if (m_hRescan == nullptr) return true;
-    EnableWindow(m_hRescan, enable != 0);
-    if (enable != 0) SetFocus(m_hRescan);
+    EnableWindow(m_hRescan, TRUE);
+    SetFocus(m_hRescan);
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     bool AddDevice(std::unique_ptr<CDeviceInfo> device) override;
     bool AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
                         std::vector<DeviceOrigin> origins) override;
-    bool EnableRescan(int enable) override;
+    bool ScanStarted() override;
+    bool ScanEnded() override;
 
     // LVN_GETDISPINFOW: the cell's text.
     void FillCell(NMLVDISPINFOW& info) const;
