@@ -56,8 +56,12 @@ void CTransferDlg::StartJob() {
         [this](const CBridgedLineSink::Progress& progress) {
             ShowProgress(m_progress.Apply(progress));
         });
-    g_transferJob.m_device.reset();
-    if (m_pDevice != nullptr) g_transferJob.m_device = *m_pDevice;
+    // emplace, not assignment: GCC 12 at -O3 takes optional's copy-assignment path for a read of
+    // an unset string (-Wmaybe-uninitialized).
+    if (m_pDevice != nullptr)
+        g_transferJob.m_device.emplace(*m_pDevice);
+    else
+        g_transferJob.m_device.reset();
     g_transferJob.m_pSink = m_pSink;
     g_transferJob.m_strPath = m_strPath;
     g_transferJob.m_nMode = m_nMode;
