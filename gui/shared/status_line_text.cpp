@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "gui/shared/nothing_found_hint.h"
-
 namespace {
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -40,7 +38,7 @@ std::string CStatusLineText::Compose(int devices, bool scanning, const ScanRepor
     if (!failure.empty()) {
         parts.push_back(failure);
     } else if (devices == 0 && report.rounds > 0) {
-        parts.push_back(CNothingFoundHint::ForThisProcess());
+        parts.push_back(ScanReport::NothingFoundHint());
     }
     return Join(parts, "  |  ");
 }

@@ -6,10 +6,10 @@
 #include <QSettings>
 #include <cstring>
 
+#include "discovery/scan/scan_report.h"
 #include "gui/qt/device_list/device_reach_marks.h"
 #include "gui/qt/scan_status_line.h"
 #include "gui/qt/search_addresses_dlg.h"
-#include "gui/shared/nothing_found_hint.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(ScanStatusLineTest, SaysWhatTheLastScanDid) {
         std::string failure;
         QString text;
     };
-    const QString hint = QString::fromStdString(CNothingFoundHint::ForThisProcess());
+    const QString hint = QString::fromStdString(ScanReport::NothingFoundHint());
     const Case cases[] = {
         {"scanning", 4, true, two, "", "4 devices  |  Scanning..."},
         {"lost replies", 250, false, two, "",

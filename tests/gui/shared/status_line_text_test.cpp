@@ -1,7 +1,6 @@
 // The status line's text after each kind of scan.
 #include <gtest/gtest.h>
 
-#include "gui/shared/nothing_found_hint.h"
 #include "gui/shared/status_line_text.h"
 #include "platform/endpoints.h"
 
@@ -34,7 +33,7 @@ TEST(StatusLineTextTest, SaysWhatTheLastScanDid) {
         std::string failure;
         std::string text;
     };
-    const std::string hint = CNothingFoundHint::ForThisProcess();
+    const std::string hint = ScanReport::NothingFoundHint();
     const Case cases[] = {
         {"scanning", 4, true, two, "", "4 devices  |  Scanning..."},
         {"lost replies", 250, false, two, "",
@@ -70,13 +69,14 @@ TEST(StatusLineTextTest, NothingFoundHintNamesThePortsInUse) {
         const char* replies;  // where the replies are let through
     };
     const Case cases[] = {
-        {"the devices' default", 1532, 1532, "on UDP port 1532.", "replies to UDP port 1532."},
-        {"--port and --local-port", 40000, 40001, "on UDP port 40000.",
+        {"the devices' default", 1532, 1532, "listen on UDP port 1532,",
+         "replies to UDP port 1532."},
+        {"--port and --local-port", 40000, 40001, "listen on UDP port 40000,",
          "replies to UDP port 40001."},
-        {"--local-port 0", 40000, 0, "on UDP port 40000.", "replies to this tool's port."},
+        {"--local-port 0", 40000, 0, "listen on UDP port 40000,", "replies to this tool's port."},
     };
     for (const Case& c : cases) {
-        const std::string hint = CNothingFoundHint::For(c.devicePort, c.localPort);
+        const std::string hint = ScanReport::NothingFoundHint(c.devicePort, c.localPort);
         EXPECT_NE(hint.find(c.asked), std::string::npos) << c.name << ": " << hint;
         EXPECT_NE(hint.find(c.replies), std::string::npos) << c.name << ": " << hint;
     }
@@ -88,7 +88,7 @@ TEST(StatusLineTextTest, NothingFoundHintNamesThePortsInUse) {
     none.rounds = 1;
     const std::string line = CStatusLineText::Compose(0, false, none, "");
     platform::g_endpoints = saved;
-    EXPECT_EQ(line, "0 devices  |  " + CNothingFoundHint::For(40000, 40001));
+    EXPECT_EQ(line, "0 devices  |  " + ScanReport::NothingFoundHint(40000, 40001));
 }
 
 TEST(StatusLineTextTest, NoteFollowsTheLine) {
