@@ -25,10 +25,10 @@
 #include "bench/fleet_scan_probe.h"
 #include "bench/resident_memory.h"
 #include "discovery/model/device_info.h"
+#include "gui/qt/device_list/device_list.h"
+#include "gui/qt/main_dlg.h"
+#include "gui/shared/command_ids.h"
 #include "platform/byte_order.h"
-#include "ui/command_ids.h"
-#include "ui/device_list.h"
-#include "ui/main_dlg.h"
 
 namespace {
 

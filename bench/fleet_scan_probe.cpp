@@ -20,11 +20,11 @@
 #include <unistd.h>
 
 #include "discovery/scan/discovery_scan.h"
+#include "gui/qt/main_dlg.h"
+#include "gui/shared/command_ids.h"
 #include "options/endpoint_options.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
-#include "ui/command_ids.h"
-#include "ui/main_dlg.h"
 
 namespace {
 

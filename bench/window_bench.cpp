@@ -24,13 +24,13 @@
 #include "bench/resident_memory.h"
 #include "discovery/model/device_info.h"
 #include "discovery/scan/discovery_scan.h"
+#include "gui/qt/device_list/device_list.h"
+#include "gui/qt/main_dlg.h"
+#include "gui/shared/command_ids.h"
 #include "options/endpoint_options.h"
 #include "platform/byte_order.h"
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
-#include "ui/command_ids.h"
-#include "ui/device_list.h"
-#include "ui/main_dlg.h"
 
 extern char** environ;
 

@@ -23,9 +23,10 @@ uint32_t AddressOf(const sockaddr* addr) {
 }  // namespace
 #endif
 
+#ifndef _WIN32
+// Windows: interface_list_win32.cpp.
 std::vector<NetInterface> CInterfaceList::Query() {
     std::vector<NetInterface> result;
-#ifndef _WIN32
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return result;
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
@@ -42,9 +43,9 @@ std::vector<NetInterface> CInterfaceList::Query() {
         result.push_back(std::move(item));
     }
     freeifaddrs(list);
-#endif
     return result;
 }
+#endif
 
 std::vector<NetInterface> CInterfaceList::BroadcastCapable(const std::vector<NetInterface>& all) {
     std::vector<NetInterface> result;

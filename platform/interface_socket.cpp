@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <winsock2.h>
+// After winsock2.h, which they need:
+#include <ws2tcpip.h>
 #else
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,18 +23,19 @@
 
 namespace platform {
 
-#ifndef _WIN32
 namespace {
 
 int SetIntOption(SOCKET s, int level, int name, int value) {
-    return setsockopt(s, level, name, &value, sizeof value) == 0 ? 0 : kSocketError;
+    return setsockopt(s, level, name, reinterpret_cast<const char*>(&value), sizeof value) == 0
+               ? 0
+               : kSocketError;
 }
 
 }  // namespace
-#endif
 
 int EnableArrivalInterface(SOCKET s) {
-#if defined(__linux__)
+#if defined(__linux__) || defined(_WIN32)
+    // Windows hands the record only to WSARecvMsg, which the receive uses there.
     return SetIntOption(s, IPPROTO_IP, IP_PKTINFO, 1);
 #else
     (void)s;
@@ -46,6 +49,14 @@ int EnableDropCount(SOCKET s) {
 #else
     (void)s;
     return kSocketError;
+#endif
+}
+
+bool CanCountDrops() {
+#if defined(__linux__) && defined(SO_MEMINFO)
+    return true;
+#else
+    return false;
 #endif
 }
 
@@ -91,6 +102,18 @@ int SendToInterface(SOCKET s, const void* data, int length, const Ipv4Endpoint& 
 #if defined(__linux__)
     if (interfaceIndex == 0) return SendTo(s, data, length, to);
     return SendWithPacketInfo(s, data, length, to, interfaceIndex, 0);
+#elif defined(_WIN32)
+    // Windows ignores an IP_PKTINFO record on sending (and Wine drops it); IP_UNICAST_IF picks
+    // the interface for this socket's sends, the limited broadcast included. The index goes in
+    // network order. It is set for this one datagram and cleared again.
+    if (interfaceIndex == 0) return SendTo(s, data, length, to);
+    if (SetIntOption(s, IPPROTO_IP, IP_UNICAST_IF, static_cast<int>(HostToNet32(interfaceIndex))) !=
+        0) {
+        return kSocketError;
+    }
+    const int sent = SendTo(s, data, length, to);
+    SetIntOption(s, IPPROTO_IP, IP_UNICAST_IF, 0);
+    return sent;
 #else
     (void)interfaceIndex;
     return SendTo(s, data, length, to);

@@ -16,6 +16,8 @@ namespace platform {
 int EnableArrivalInterface(SOCKET s);
 // Makes received datagrams carry the socket's running drop count (ReceivedDatagram::dropCount).
 int EnableDropCount(SOCKET s);
+// Whether the system counts the datagrams it drops for a socket (Linux does, Windows does not).
+bool CanCountDrops();
 // The number of datagrams the kernel has dropped for this socket so far; false when unknown.
 bool ReadDropCount(SOCKET s, uint32_t* drops);
 // Asks for a receive buffer of `bytes`: beyond the system's cap when the process may

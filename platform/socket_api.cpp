@@ -20,6 +20,9 @@
 #endif
 
 #include "platform/byte_order.h"
+#ifdef _WIN32
+#include "platform/receive_message.h"
+#endif
 
 namespace platform {
 namespace {
@@ -313,8 +316,12 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
     int taken = 0;
     while (taken < count && WaitReadable(s, 0, 0) == 1) {
         ReceivedDatagram& datagram = out[taken];
-        datagram.length =
-            ReceiveFrom(s, buffers + static_cast<size_t>(taken) * size, size, &datagram.from);
+        uint8_t* buffer = buffers + static_cast<size_t>(taken) * size;
+#ifdef _WIN32
+        ReceiveMessage(s, buffer, size, &datagram);
+#else
+        datagram.length = ReceiveFrom(s, buffer, size, &datagram.from);
+#endif
         ++taken;
     }
     return taken;

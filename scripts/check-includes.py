@@ -17,11 +17,35 @@ ALLOWED = {
     "transfer": {"platform", "discovery/model", "discovery/scan"},
     "devsim": {"platform", "options"},
     "cli": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
-    "ui": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
+    # gui/ itself holds no sources: a folder of it that no layer names is never included from
+    # outside it.
+    "gui": set(),
+    "gui/shared": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
+    "gui/qt": {"platform", "options", "discovery/model", "discovery/scan", "transfer", "gui/shared"},
+    "gui/win32": {"platform", "options", "discovery/model", "discovery/scan", "transfer",
+                  "gui/shared"},
 }
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Toolkit and system headers a layer must not see: the core folders and the shared window rules
+# use neither Qt nor the Win32 API (system differences live in platform/); the Win32 window uses
+# no Qt.
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+QT_HEADER = r"Q[A-Za-z]+|Qt[A-Za-z]+/.*"
+WIN32_HEADER = r"windows\.h|winsock2\.h|ws2tcpip\.h|iphlpapi\.h|commctrl\.h|shellapi\.h"
+NO_TOOLKIT = re.compile(rf"^({QT_HEADER}|{WIN32_HEADER})$")
+FORBIDDEN_SYSTEM = {
+    "platform": re.compile(rf"^({QT_HEADER})$"),
+    "options": NO_TOOLKIT,
+    "discovery/model": NO_TOOLKIT,
+    "discovery/scan": NO_TOOLKIT,
+    "transfer": NO_TOOLKIT,
+    "devsim": NO_TOOLKIT,
+    "cli": NO_TOOLKIT,
+    "gui/shared": NO_TOOLKIT,
+    "gui/win32": re.compile(rf"^({QT_HEADER})$"),
+}
 
 
 def layer_of(path):
@@ -52,6 +76,10 @@ def main():
                 own = layer_of(rel.replace(os.sep, "/"))
                 targets = []
                 for line in lines:
+                    system = SYSTEM_INCLUDE.match(line)
+                    if system and own in FORBIDDEN_SYSTEM and FORBIDDEN_SYSTEM[own].match(
+                            system.group(1)):
+                        findings.append(f"{rel}: includes <{system.group(1)}>")
                     m = INCLUDE.match(line)
                     if not m or "/" not in m.group(1):
                         continue

@@ -16,7 +16,7 @@ port=$(devsim_ready_port "$out" 50) || { echo "the device simulator did not star
 endpoints=(--broadcast 127.255.255.255 --port "$port" --local-port 0)
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  "$bin/ui/kandrel" "${endpoints[@]}"
+  "$bin/gui/qt/kandrel" "${endpoints[@]}"
 else
   echo "No display: showing the simulated devices with kandrel-cli scan instead of the window."
   "$bin/cli/kandrel-cli" scan "${endpoints[@]}"

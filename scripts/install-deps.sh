@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
   iproute2 xvfb xauth python3
   lintian desktop-file-utils appstream man-db dpkg-dev file
-  g++-mingw-w64-x86-64-posix googletest wine wine64 zip
+  g++-mingw-w64-x86-64-posix googletest wine wine64 zip xdotool fonts-wine x11-apps imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

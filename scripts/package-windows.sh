@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes build/kandrel-VERSION-windows-x86_64.zip: kandrel-cli.exe and kandrel-devsim.exe from the
-# mingw preset (statically linked: no DLL to ship), the README and the licence texts of the
+# Makes build/kandrel-VERSION-windows-x86_64.zip: the window kandrel.exe, kandrel-cli.exe and
+# kandrel-devsim.exe from the mingw preset (statically linked: no DLL to ship), the README and the licence texts of the
 # libraries built into them (the GCC runtime and libstdc++, the MinGW-w64 runtime with
 # winpthreads, the JSON library).
 set -euo pipefail
@@ -10,10 +10,11 @@ name="kandrel-${version}-windows-x86_64"
 stage="build/package-windows/$name"
 
 cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j "$(nproc)" --target kandrel-cli kandrel-devsim
+cmake --build --preset mingw -j "$(nproc)" --target kandrel kandrel-cli kandrel-devsim
 
 rm -rf "$stage" "build/$name.zip"
 mkdir -p "$stage/licences"
+x86_64-w64-mingw32-strip -o "$stage/kandrel.exe" build/mingw/gui/win32/kandrel.exe
 x86_64-w64-mingw32-strip -o "$stage/kandrel-cli.exe" build/mingw/cli/kandrel-cli.exe
 x86_64-w64-mingw32-strip -o "$stage/kandrel-devsim.exe" build/mingw/devsim/kandrel-devsim.exe
 cp README.md "$stage/README.md"

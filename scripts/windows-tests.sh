@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the core, kandrel-cli and kandrel-devsim for Windows (mingw preset) and runs their
-# tests under Wine in a private Wine prefix under build/, which is shut down at the end.
+# Cross-builds the core, the window kandrel.exe, kandrel-cli and kandrel-devsim for Windows (mingw
+# preset) and runs their tests under Wine in a private Wine prefix under build/, which is shut
+# down at the end.
 # Prints the time of the cross build and of the Wine test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,4 +37,18 @@ if grep -q "SKIPPED\|FAILED" "$console_log" || ! grep -q "PASSED" "$console_log"
     exit 1
 fi
 echo "windows console tests on a pseudo-terminal: passed"
+
+# The default scan (no endpoint option) in network namespaces of its own, against the native
+# simulator of the core build (built here when run-tests.sh has not built it already). Wine's
+# server is stopped first: the test starts its own inside the tool's namespace.
+"$wineserver" -k 2>/dev/null || true
+if [ ! -x build/core/devsim/kandrel-devsim ]; then
+    cmake --preset core >/dev/null
+    cmake --build --preset core -j "$jobs" --target kandrel-devsim >/dev/null
+fi
+timeout 900 scripts/wine-netns-test.sh build/mingw/cli/kandrel-cli.exe \
+    build/core/devsim/kandrel-devsim
+# The Win32 window on a private Xvfb display, driven from outside; screenshots are kept.
+timeout 900 scripts/wine-window-test.sh build/mingw/gui/win32/kandrel.exe \
+    build/core/devsim/kandrel-devsim build/mingw/window-test
 echo "windows tests under wine: $(($(date +%s) - built)) s"

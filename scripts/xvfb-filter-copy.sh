@@ -34,7 +34,7 @@ rows = list(csv.reader(open(sys.argv[1], newline='')))
 sys.stdout.write(''.join('\t'.join(r[:8]) + '\n' for r in rows))
 PY
 
-"$bin/ui/kandrel" "${endpoints[@]}" &
+"$bin/gui/qt/kandrel" "${endpoints[@]}" &
 pids+=($!)
 window=$(timeout 60 xdotool search --sync --name "Quorvelin Kandrel 2.0" | head -n 1)
 sleep 4  # the first scan lists the devices and ends

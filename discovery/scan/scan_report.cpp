@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/endpoints.h"
+
 namespace {
 
 struct Shared {
@@ -26,9 +28,17 @@ void ScanReport::SetLast(const ScanReport& report) {
     TheShared().last = report;
 }
 
-const char* ScanReport::NothingFoundHint() {
+std::string ScanReport::NothingFoundHint(uint16_t devicePort, uint16_t localPort) {
+    const std::string replyPort =
+        localPort == 0 ? std::string("this tool's port") : "UDP port " + std::to_string(localPort);
     return "No device answered. Check that a network interface is up and connected to the "
-           "devices, and that no firewall blocks replies to UDP port 1532.";
+           "devices, that they listen on UDP port " +
+           std::to_string(devicePort) + ", and that no firewall blocks replies to " + replyPort +
+           ".";
+}
+
+std::string ScanReport::NothingFoundHint() {
+    return NothingFoundHint(platform::g_endpoints.devicePort, platform::g_endpoints.localPort);
 }
 
 std::string ScanReport::LimitNote() const {

@@ -11,6 +11,7 @@ struct ScanReport {
     std::vector<std::string> interfaces;  // empty: one send by the routes (an override address)
     int rounds = 0;
     uint32_t lostReplies = 0;
+    bool lostRepliesKnown = true;  // false where the system keeps no drop count (Windows)
     bool rangeSearch = false;
     bool swept = false;                 // a sweep of the subnets asked for the lost replies
     uint64_t sweepAsked = 0;            // the addresses it asked
@@ -22,8 +23,12 @@ struct ScanReport {
     // The process-wide report of the last scan (a copy; safe on any thread).
     static ScanReport Last();
     static void SetLast(const ScanReport& report);
-    // The hint for a scan that listed nothing: why that may be.
-    static const char* NothingFoundHint();
+    // The hint for a scan that listed nothing: why that may be, naming the UDP ports in use
+    // (they differ from the devices' default under --port and --local-port). `devicePort` is
+    // where requests go; `localPort` where replies come back, 0 for any free one.
+    static std::string NothingFoundHint(uint16_t devicePort, uint16_t localPort);
+    // The same for the endpoints in force in this process.
+    static std::string NothingFoundHint();
     // What both front ends say when a bound cut the list ("scan stopped after 262144 replies;
     // the list may be incomplete"), or empty when none did.
     std::string LimitNote() const;

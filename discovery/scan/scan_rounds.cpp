@@ -86,6 +86,7 @@ ScanReport CScanRounds::Report() const {
     report.interfaces = m_sender.InterfacesUsed();
     report.rounds = m_tally.Rounds();
     report.lostReplies = m_tally.Lost();
+    report.lostRepliesKnown = platform::CanCountDrops();
     report.rangeSearch = m_sender.IsRangeSearch();
     report.swept = !m_sweepRanges.empty();
     report.sweepAsked = m_sweepAsked;

@@ -113,7 +113,13 @@ TEST_F(CliReachTest, AScanThatFindsNothingSaysWhyItMayBeOnStandardError) {
               "mac,ip,unconfigured,dhcp_name,netmask,gateway,version,time,status,status_code,"
               "interface,in_subnet,ip_conflict\r\n");
     EXPECT_NE(run.err.find("No device answered."), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("firewall blocks replies to UDP port 1532"), std::string::npos)
+    // The hint names the ports of this run: the devices' one and, with --local-port 0, no fixed
+    // port for the replies.
+    EXPECT_NE(run.err.find("listen on UDP port " +
+                           std::to_string(platform::g_endpoints.devicePort) + ","),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("firewall blocks replies to this tool's port."), std::string::npos)
         << run.err;
 
     // A scan that lists a device says nothing more.

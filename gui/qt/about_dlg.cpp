@@ -1,0 +1,5 @@
+#include "gui/qt/about_dlg.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog(100, parent) {}
+
+CAboutDlg::~CAboutDlg() = default;

@@ -1,0 +1,204 @@
+#include "gui/win32/device_list_view.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "discovery/scan/discovery_scan.h"
+#include "gui/shared/column_width_rule.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// The padding a report view draws around a cell's text, as the view's own column fitting uses.
+constexpr int kCellPadding = 12;
+
+// Device texts are bytes from the wire: shown one byte per character.
+std::wstring Wide(const std::string& bytes) {
+    std::wstring text(bytes.size(), L'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+    return text;
+}
+
+}  // namespace
+
+CDeviceListView::CDeviceListView() = default;
+CDeviceListView::~CDeviceListView() = default;
+
+void CDeviceListView::Init(HWND list, HWND rescanButton) {
+    m_hList = list;
+    m_hRescan = rescanButton;
+    m_table.SetupColumns();
+    ListView_SetExtendedListViewStyle(m_hList, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES |
+                                                   LVS_EX_HEADERDRAGDROP | LVS_EX_DOUBLEBUFFER);
+    for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
+        const std::wstring heading = Wide(CDeviceTable::ColumnHeading(column));
+        LVCOLUMNW item{};
+        item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        item.fmt = LVCFMT_LEFT;
+        item.cx = CColumnWidthRule::InitialWidth(column);
+        item.pszText = const_cast<wchar_t*>(heading.c_str());
+        item.iSubItem = column;
+        SendMessageW(m_hList, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&item));
+    }
+    ShowSortArrow();
+}
+
+void CDeviceListView::SetChangeHook(void (*hook)(void*), void* context) {
+    m_pHook = hook;
+    m_pHookContext = context;
+}
+
+bool CDeviceListView::Clear() {
+    if (m_hList == nullptr) return true;
+    m_table.Clear();  // destroys every record
+    ListView_SetItemCountEx(m_hList, 0, 0);
+    for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
+        if (CColumnWidthRule::ResetsOnClear(column))
+            ListView_SetColumnWidth(m_hList, column, CColumnWidthRule::InitialWidth(column));
+    ShowSortArrow();
+    Changed();
+    return true;
+}
+
+bool CDeviceListView::AddDevice(std::unique_ptr<CDeviceInfo> device) {
+    std::vector<std::unique_ptr<CDeviceInfo>> devices;
+    devices.push_back(std::move(device));
+    return AddDevicesFrom(std::move(devices), {});
+}
+
+bool CDeviceListView::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
+                                     std::vector<DeviceOrigin> origins) {
+    if (m_hList == nullptr) return true;
+    const std::vector<const CDeviceInfo*> selected = SelectedRecords();
+    for (size_t i = 0; i < devices.size(); ++i) {
+        if (!devices[i]) continue;
+        const CDeviceInfo* added = devices[i].get();
+        // The row exists in the table before the table says whether to warn: a "Wrong Password"
+        // box shows over the list with the row in it.
+        const DeviceOrigin origin = i < origins.size() ? origins[i] : DeviceOrigin{};
+        if (m_table.AddDevice(std::move(devices[i]), origin).warnWrongPassword) {
+            platform::CMessageBox::Show(CDeviceInfo::StatusWord(kStatusWrongPassword),
+                                        platform::MessageIcon::Warning);
+        }
+        FitColumns(m_table.RowOf(added));
+    }
+    ShowRows(selected);
+    return true;
+}
+
+bool CDeviceListView::ScanStarted() {
+    if (m_hRescan != nullptr) EnableWindow(m_hRescan, FALSE);
+    return true;
+}
+
+bool CDeviceListView::ScanEnded() {
+    // The scan's failure line goes to standard output, as in the other window.
+    const std::string line = CDiscoveryScan::LastConsoleLine();
+    if (!line.empty()) {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (m_hRescan == nullptr) return true;
+    EnableWindow(m_hRescan, TRUE);
+    SetFocus(m_hRescan);
+    return true;
+}
+
+void CDeviceListView::FillCell(NMLVDISPINFOW& info) const {
+    if ((info.item.mask & LVIF_TEXT) == 0 || info.item.pszText == nullptr ||
+        info.item.cchTextMax <= 0)
+        return;
+    const std::string text = m_table.CellText(info.item.iItem, info.item.iSubItem);
+    const size_t length = std::min(text.size(), static_cast<size_t>(info.item.cchTextMax - 1));
+    for (size_t i = 0; i < length; ++i) info.item.pszText[i] = static_cast<unsigned char>(text[i]);
+    info.item.pszText[length] = L'\0';
+}
+
+void CDeviceListView::SortByColumn(int column) {
+    const std::vector<const CDeviceInfo*> selected = SelectedRecords();
+    m_table.SortByColumn(column);
+    ShowSortArrow();
+    ShowRows(selected);
+}
+
+size_t CDeviceListView::SelectedCount() const {
+    return m_hList == nullptr ? 0 : static_cast<size_t>(ListView_GetSelectedCount(m_hList));
+}
+
+const CDeviceInfo* CDeviceListView::SelectedDevice() const {
+    if (SelectedCount() != 1) return nullptr;
+    const int row = ListView_GetNextItem(m_hList, -1, LVNI_SELECTED);
+    return row < 0 ? nullptr : m_table.Device(row);
+}
+
+void CDeviceListView::SelectRow(int row) {
+    ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (row >= 0 && row < m_table.RowCount()) {
+        ListView_SetItemState(m_hList, row, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(m_hList, row, FALSE);
+    }
+    Changed();
+}
+
+std::vector<const CDeviceInfo*> CDeviceListView::SelectedRecords() const {
+    std::vector<const CDeviceInfo*> records;
+    for (int row = ListView_GetNextItem(m_hList, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(m_hList, row, LVNI_SELECTED)) {
+        if (const CDeviceInfo* device = m_table.Device(row)) records.push_back(device);
+    }
+    return records;
+}
+
+void CDeviceListView::ShowRows(const std::vector<const CDeviceInfo*>& selected) {
+    // A virtual list keeps selection by position: after the rows moved, the selected records
+    // are selected again at their new rows.
+    ListView_SetItemCountEx(m_hList, m_table.RowCount(), LVSICF_NOSCROLL);
+    Reselect(selected);
+    InvalidateRect(m_hList, nullptr, FALSE);
+    Changed();
+}
+
+void CDeviceListView::Reselect(const std::vector<const CDeviceInfo*>& records) {
+    // Deselecting the rows one by one is quick; Wine's "deselect all" walks every row.
+    for (int row = ListView_GetNextItem(m_hList, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(m_hList, row, LVNI_SELECTED))
+        ListView_SetItemState(m_hList, row, 0, LVIS_SELECTED);
+    for (const CDeviceInfo* record : records) {
+        const int row = m_table.RowOf(record);
+        if (row >= 0) ListView_SetItemState(m_hList, row, LVIS_SELECTED, LVIS_SELECTED);
+    }
+}
+
+void CDeviceListView::FitColumns(int row) {
+    if (row < 0) return;
+    for (int column : CColumnWidthRule::kFittedOnAdd) {
+        const std::wstring text = Wide(m_table.CellText(row, column));
+        const int needed = static_cast<int>(SendMessageW(m_hList, LVM_GETSTRINGWIDTHW, 0,
+                                                         reinterpret_cast<LPARAM>(text.c_str()))) +
+                           kCellPadding;
+        const int current = ListView_GetColumnWidth(m_hList, column);
+        const int width = CColumnWidthRule::Fitted(current, needed);
+        if (width != current) ListView_SetColumnWidth(m_hList, column, width);
+    }
+}
+
+void CDeviceListView::ShowSortArrow() {
+    HWND header = ListView_GetHeader(m_hList);
+    for (int column = 0; column < CDeviceTable::kColumnCount; ++column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        Header_GetItem(header, column, &item);
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (column == m_table.SortColumn())
+            item.fmt |= m_table.Ascending() ? HDF_SORTUP : HDF_SORTDOWN;
+        Header_SetItem(header, column, &item);
+    }
+}
+
+void CDeviceListView::Changed() {
+    if (m_pHook != nullptr) m_pHook(m_pHookContext);
+}

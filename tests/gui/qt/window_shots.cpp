@@ -1,0 +1,126 @@
+// kandrel-window-shots: takes the README's screenshots of the window on a running display. It
+// scans the devices of a simulator on loopback, sorts the list by DHCP name, selects one row and
+// photographs the window (also with the transfer buttons shown); then uploads a firmware image to
+// that device and photographs the transfer dialog once its log has ended. Usage:
+//   kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <cstdio>
+#include <string>
+
+#include "discovery/scan/discovery_scan.h"
+#include "gui/qt/device_list/filter_bar.h"
+#include "gui/qt/device_tool_app.h"
+#include "gui/qt/main_dlg.h"
+#include "gui/qt/transfer_buttons.h"
+#include "gui/qt/transfer_dlg.h"
+#include "gui/qt/transfer_progress_bar.h"
+#include "gui/shared/command_ids.h"
+#include "options/endpoint_options.h"
+#include "platform/endpoints.h"
+#include "platform/socket_layer.h"
+#include "platform/worker_thread.h"
+#include "transfer/transfer_job.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;  // every wait is bounded
+
+// What the display shows where the window is, frame included when there is one.
+bool Photograph(QWidget* window, const QString& path) {
+    QCoreApplication::processEvents();
+    QTest::qWait(300);  // let the display catch up with the last paint
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    return !shot.isNull() && shot.save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR\n");
+        return 2;
+    }
+    std::string error;
+    if (!CEndpointOptions::Apply("--broadcast", "127.255.255.255", &platform::g_endpoints,
+                                 &error) ||
+        !CEndpointOptions::Apply("--port", argv[1], &platform::g_endpoints, &error) ||
+        !CEndpointOptions::Apply("--local-port", "0", &platform::g_endpoints, &error)) {
+        std::fprintf(stderr, "kandrel-window-shots: %s\n", error.c_str());
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[3]);
+    CDeviceToolApp::InstallMessageBoxHook();
+    if (platform::CSocketLayer::Startup() != 1) return 1;
+
+    int status = 0;
+    {
+        CMainDlg window;  // starts the first scan
+        window.Create();
+        window.move(40, 40);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window) ||
+            !QTest::qWaitFor([&] { return window.DeviceList().rowCount() >= 4; }, kWaitMs) ||
+            !QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kWaitMs)) {
+            std::fprintf(stderr, "kandrel-window-shots: the scan found too few devices\n");
+            return 1;
+        }
+        window.OnHeaderItemClick(3, 0);  // by DHCP name
+        int row = 0;
+        for (int r = 0; r < window.DeviceList().rowCount(); ++r)
+            if (window.DeviceList().Device(r)->GetDhcpName() == "LOBBY-CAM") row = r;
+        window.List()->selectionModel()->select(
+            window.List()->model()->index(row, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        window.List()->setFocus();
+        if (!Photograph(&window, outDir + "/window-selected.png")) status = 1;
+        // The filter field below the list, narrowed to the lobby's devices.
+        window.OnCommand(CMD_FILTER);
+        QTest::keyClicks(window.FilterBar()->Field(), "lobby");
+        if (!Photograph(&window, outDir + "/window-filter.png")) status = 1;
+        window.FilterBar()->Close();
+        // The transfer buttons shown under Exit, enabled for the selected device.
+        if (window.TransferButtons() != nullptr) {
+            window.TransferButtons()->SetOn(true);
+            if (!Photograph(&window, outDir + "/window-transfer-buttons.png")) status = 1;
+            window.TransferButtons()->SetOn(false);
+        }
+
+        CTransferDlg transfer(&window);
+        transfer.SetJob(window.GetSelectedDevice(), argv[2], TRANSFER_FIRMWARE_UPLOAD);
+        transfer.Create();
+        transfer.move(120, 160);
+        transfer.show();
+        auto* log = transfer.ItemAs<QListWidget>(CTransferDlg::kIdLog);
+        const auto ended = [log] {
+            if (log->count() == 0) return false;
+            const QString last = log->item(log->count() - 1)->text();
+            return last == "Done." || last.startsWith("Failed: ");
+        };
+        // The progress bar once every byte of the image is out (or the job has ended).
+        const auto sent = [&] {
+            const CTransferProgressBar* bar = transfer.ProgressBar();
+            return ended() || bar->IsBusy() ||
+                   (bar->maximum() > 1 && bar->value() == bar->maximum());
+        };
+        if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(sent, kWaitMs) ||
+            !Photograph(&transfer, outDir + "/transfer-progress.png"))
+            status = 1;
+        if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(ended, kWaitMs) ||
+            !Photograph(&transfer, outDir + "/transfer-done.png"))
+            status = 1;
+        transfer.done(CTemplateDialog::kIdOk);
+        window.done(CTemplateDialog::kIdCancel);
+    }
+    platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs));
+    platform::CSocketLayer::Cleanup();
+    return status;
+}

@@ -1,5 +1,0 @@
-#include "ui/about_dlg.h"
-
-CAboutDlg::CAboutDlg(QWidget* parent) : CTemplateDialog(100, parent) {}
-
-CAboutDlg::~CAboutDlg() = default;
