@@ -6,12 +6,12 @@
 
 namespace {
 
-std::vector<OptionSpec> NamedOnly(const std::vector<std::string>& valueOptions,
+std::vector<OptionDecl> NamedOnly(const std::vector<std::string>& valueOptions,
                                   const std::vector<std::string>& flagOptions) {
-    std::vector<OptionSpec> specs;
-    for (const std::string& name : valueOptions) specs.push_back({name, "VALUE", ""});
-    for (const std::string& name : flagOptions) specs.push_back({name, "", ""});
-    return specs;
+    std::vector<OptionDecl> decls;
+    for (const std::string& name : valueOptions) decls.push_back({name, "VALUE", ""});
+    for (const std::string& name : flagOptions) decls.push_back({name, "", ""});
+    return decls;
 }
 
 }  // namespace
@@ -21,11 +21,11 @@ CCliOptions::CCliOptions(const std::vector<std::string>& valueOptions,
     : CCliOptions("kandrel-cli", "", "", NamedOnly(valueOptions, flagOptions), "") {}
 
 CCliOptions::CCliOptions(const std::string& program, const std::string& positionals,
-                         const std::string& description, const std::vector<OptionSpec>& options,
+                         const std::string& description, const std::vector<OptionDecl>& options,
                          const std::string& footer)
     : m_set(program, positionals, description, footer), m_endpoints(platform::g_endpoints) {
     m_set.Add(options);
-    m_set.Add(CEndpointOptions::Specs());
+    m_set.Add(CEndpointOptions::Decls());
 }
 
 bool CCliOptions::Parse(const std::vector<std::string>& args, std::string* error) {

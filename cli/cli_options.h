@@ -18,7 +18,7 @@ public:
                          const std::vector<std::string>& flagOptions = {});
     // A command's declared options, with the words of its help.
     CCliOptions(const std::string& program, const std::string& positionals,
-                const std::string& description, const std::vector<OptionSpec>& options,
+                const std::string& description, const std::vector<OptionDecl>& options,
                 const std::string& footer);
 
     bool Parse(const std::vector<std::string>& args, std::string* error);

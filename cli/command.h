@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "options/option_spec.h"
+#include "options/option_decl.h"
 
 class CCliOptions;
 
@@ -33,7 +33,7 @@ public:
     // The paragraph under the usage line; the summary when there is nothing more to say.
     virtual std::string Description() const { return Summary(); }
     // The command's own options; the endpoint options are added to them.
-    virtual std::vector<OptionSpec> Options() const = 0;
+    virtual std::vector<OptionDecl> Options() const = 0;
     // The text after the options (exit statuses, notes).
     virtual std::string Footer() const { return {}; }
     virtual int Run(const CCliOptions& options, const CommandIo& io) const = 0;

@@ -33,10 +33,10 @@ std::string Row(const std::string& name, const std::string& text, size_t width) 
     return row + text + "\n";
 }
 
-std::string OptionWords(const OptionSpec& spec) {
-    std::string words = spec.names;
+std::string OptionWords(const OptionDecl& decl) {
+    std::string words = decl.names;
     std::replace(words.begin(), words.end(), ',', ' ');
-    if (spec.TakesValue()) words += " " + spec.valueName;
+    if (decl.TakesValue()) words += " " + decl.valueName;
     return words;
 }
 
@@ -60,9 +60,9 @@ std::string CCommandList::Usage() {
         usage += Row(command->Name(), command->Summary(), 19);
     }
     usage += "options of every command:\n";
-    std::vector<OptionSpec> common = CEndpointOptions::Specs();
+    std::vector<OptionDecl> common = CEndpointOptions::Decls();
     common.push_back({"-h,--help", "", "print the command's options (kandrel-cli COMMAND --help)"});
-    for (const OptionSpec& spec : common) usage += Row(OptionWords(spec), spec.help, 25);
+    for (const OptionDecl& decl : common) usage += Row(OptionWords(decl), decl.help, 25);
     usage += "kandrel-cli -V, --version prints the program's name and version\n";
     usage += "-- ends the options: every word after it is an argument\n";
     return usage;

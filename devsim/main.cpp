@@ -41,25 +41,25 @@ const char kFooter[] =
     "  tcp-status bytes=HEX, tcp-config-request, tcp-config-sent, tcp-empty, ...";
 
 // The options; --port is the endpoint option every program declares, here the simulator's own.
-std::vector<OptionSpec> Declarations() {
-    std::vector<OptionSpec> specs = {
+std::vector<OptionDecl> Declarations() {
+    std::vector<OptionDecl> decls = {
         {"--device", "KEYS", "one device (repeatable; keys below)"},
         {"--config", "FILE", "devices from a JSON file (an array of objects with the same keys)"},
         {"--generate", "N", "N devices at consecutive addresses from --first-ip (127.1.0.1)"},
         {"--first-ip", "ADDRESS", "the first address of --generate"},
         {"--bind", "ADDRESS", "local address to listen on (0.0.0.0)"},
     };
-    OptionSpec port = CEndpointOptions::Specs(CEndpointOptions::kPort).front();
+    OptionDecl port = CEndpointOptions::Decls(CEndpointOptions::kPort).front();
     port.help = "UDP and TCP port (1532; 0 for any free one)";
-    specs.push_back(port);
-    specs.push_back({"--duration", "SECONDS",
+    decls.push_back(port);
+    decls.push_back({"--duration", "SECONDS",
                      "stop after this many seconds (default: run until "
                      "a signal)"});
-    specs.push_back({"--reply-spread-ms", "N",
+    decls.push_back({"--reply-spread-ms", "N",
                      "each reply waits a further random 0 to N-1 ms "
                      "(default 0)"});
-    specs.push_back({"-V,--version", "", "print the program's name and version"});
-    return specs;
+    decls.push_back({"-V,--version", "", "print the program's name and version"});
+    return decls;
 }
 
 struct Options {

@@ -4,25 +4,25 @@
 #include "platform/address_text.h"
 #include "platform/socket_api.h"
 
-std::vector<OptionSpec> CEndpointOptions::Specs(unsigned which) {
-    std::vector<OptionSpec> specs;
+std::vector<OptionDecl> CEndpointOptions::Decls(unsigned which) {
+    std::vector<OptionDecl> decls;
     if (which & kBroadcast) {
-        specs.push_back({kBroadcastName, "ADDRESS",
+        decls.push_back({kBroadcastName, "ADDRESS",
                          "where discovery and configure requests go (255.255.255.255)"});
     }
     if (which & kPort) {
-        specs.push_back({kPortName, "N", "the devices' UDP and TCP port (1532)"});
+        decls.push_back({kPortName, "N", "the devices' UDP and TCP port (1532)"});
     }
     if (which & kLocalPort) {
-        specs.push_back(
+        decls.push_back(
             {kLocalPortName, "N", "the tool's own UDP port (1532; 0 for any free one)"});
     }
     if (which & kInterface) {
-        specs.push_back({std::string("-i,") + kInterfaceName, "NAME",
+        decls.push_back({std::string("-i,") + kInterfaceName, "NAME",
                          "scan out of this network interface only (repeatable; without it, "
                          "every interface that can broadcast)"});
     }
-    return specs;
+    return decls;
 }
 
 bool CEndpointOptions::IsEndpointOption(const std::string& name) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "options/option_spec.h"
+#include "options/option_decl.h"
 #include "platform/endpoints.h"
 
 class COptionSet;
@@ -26,7 +26,7 @@ public:
     static constexpr const char* kInterfaceName = "--interface";
 
     // The declarations of the options in `which`.
-    static std::vector<OptionSpec> Specs(unsigned which = kAll);
+    static std::vector<OptionDecl> Decls(unsigned which = kAll);
     // True for --broadcast, --port and --local-port.
     static bool IsEndpointOption(const std::string& name);
     // Applies one of them with its value; false with a one-line message for an unknown option or

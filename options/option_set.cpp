@@ -54,37 +54,37 @@ COptionSet::COptionSet(std::string program, std::string positionals, std::string
     m_app->set_help_flag();
     m_app->allow_extras(true);
     if (!footer.empty()) m_app->footer(std::move(footer));
-    Add(OptionSpec{"-h,--help", "", "print this help"});
+    Add(OptionDecl{"-h,--help", "", "print this help"});
     m_app->add_option("arguments", m_positional);
 }
 
 COptionSet::~COptionSet() = default;
 
-void COptionSet::Add(const OptionSpec& spec) {
-    m_specs.push_back(spec);
+void COptionSet::Add(const OptionDecl& decl) {
+    m_decls.push_back(decl);
     CLI::Option* option = nullptr;
-    if (spec.TakesValue()) {
-        option = m_app->add_option(spec.names)
-                     ->description(spec.help)
-                     ->type_name(spec.valueName)
+    if (decl.TakesValue()) {
+        option = m_app->add_option(decl.names)
+                     ->description(decl.help)
+                     ->type_name(decl.valueName)
                      ->expected(1)
                      ->allow_extra_args(false)
                      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     } else {
-        option = m_app->add_flag(spec.names)->description(spec.help);
+        option = m_app->add_flag(decl.names)->description(decl.help);
     }
-    m_byLongName[spec.LongName()] = option;
+    m_byLongName[decl.LongName()] = option;
 }
 
-void COptionSet::Add(const std::vector<OptionSpec>& specs) {
-    for (const OptionSpec& spec : specs) Add(spec);
+void COptionSet::Add(const std::vector<OptionDecl>& decls) {
+    for (const OptionDecl& decl : decls) Add(decl);
 }
 
-const OptionSpec* COptionSet::Find(const std::string& word) const {
+const OptionDecl* COptionSet::Find(const std::string& word) const {
     const std::string name = word.substr(0, word.find('='));
-    for (const OptionSpec& spec : m_specs) {
-        if (name == spec.LongName() || (!spec.ShortName().empty() && word == spec.ShortName())) {
-            return &spec;
+    for (const OptionDecl& decl : m_decls) {
+        if (name == decl.LongName() || (!decl.ShortName().empty() && word == decl.ShortName())) {
+            return &decl;
         }
     }
     return nullptr;
@@ -98,11 +98,11 @@ bool COptionSet::CheckValuesPresent(const std::vector<std::string>& args,
     };
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--") break;
-        const OptionSpec* spec = Find(args[i]);
+        const OptionDecl* decl = Find(args[i]);
         // "--name=value" carries its value; "-fVALUE" is not found as a bare short name.
-        if (!spec || !spec->TakesValue() || args[i].find('=') != std::string::npos) continue;
+        if (!decl || !decl->TakesValue() || args[i].find('=') != std::string::npos) continue;
         if (i + 1 >= args.size() || isOptionWord(args[i + 1])) {
-            *error = spec->LongName() + " needs a value";
+            *error = decl->LongName() + " needs a value";
             return false;
         }
         ++i;

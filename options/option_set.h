@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "options/option_spec.h"
+#include "options/option_decl.h"
 
 namespace CLI {
 class App;
@@ -29,8 +29,8 @@ public:
     COptionSet& operator=(const COptionSet&) = delete;
 
     // Declares options; -h/--help is always declared.
-    void Add(const OptionSpec& spec);
-    void Add(const std::vector<OptionSpec>& specs);
+    void Add(const OptionDecl& decl);
+    void Add(const std::vector<OptionDecl>& decls);
 
     bool Parse(const std::vector<std::string>& args, std::string* error);
 
@@ -43,15 +43,15 @@ public:
     // Every value given to a value option, in order.
     std::vector<std::string> Values(const std::string& longName) const;
     bool Flag(const std::string& longName) const;
-    const std::vector<OptionSpec>& Specs() const { return m_specs; }
+    const std::vector<OptionDecl>& Decls() const { return m_decls; }
 
 private:
-    // The spec that `word` (without any "=value") names, or null.
-    const OptionSpec* Find(const std::string& word) const;
+    // The decl that `word` (without any "=value") names, or null.
+    const OptionDecl* Find(const std::string& word) const;
     bool CheckValuesPresent(const std::vector<std::string>& args, std::string* error) const;
 
     std::unique_ptr<CLI::App> m_app;
-    std::vector<OptionSpec> m_specs;
+    std::vector<OptionDecl> m_decls;
     std::map<std::string, CLI::Option*> m_byLongName;
     std::vector<std::string> m_positional;
     std::string m_positionalWords;

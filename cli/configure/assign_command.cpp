@@ -151,7 +151,7 @@ std::string CAssignCommand::Description() const {
            "scan that follows; a table of MAC, old address, new address and result ends the run.";
 }
 
-std::vector<OptionSpec> CAssignCommand::Options() const {
+std::vector<OptionDecl> CAssignCommand::Options() const {
     return {
         {"--first-ip", "ADDRESS", "the address of the first device; the next ones count up"},
         {"--netmask", "MASK", "the netmask of every device"},

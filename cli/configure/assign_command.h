@@ -21,7 +21,7 @@ public:
         return "give many devices consecutive addresses, or those of a CSV file";
     }
     std::string Description() const override;
-    std::vector<OptionSpec> Options() const override;
+    std::vector<OptionDecl> Options() const override;
     std::string Footer() const override;
     // Reads the password from `io.in`.
     int Run(const CCliOptions& options, const CommandIo& io) const override;

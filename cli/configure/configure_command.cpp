@@ -180,7 +180,7 @@ std::string CConfigureCommand::Description() const {
            "the MAC address, the old address and the new one.";
 }
 
-std::vector<OptionSpec> CConfigureCommand::Options() const {
+std::vector<OptionDecl> CConfigureCommand::Options() const {
     return {
         {"--ip", "ADDRESS", "the device's new IP address (required)"},
         {"--netmask", "MASK", "the device's new netmask (required)"},

@@ -25,7 +25,7 @@ public:
     }
     std::string Positionals() const override { return "DEVICE"; }
     std::string Description() const override;
-    std::vector<OptionSpec> Options() const override;
+    std::vector<OptionDecl> Options() const override;
     std::string Footer() const override;
     // Reads the password from `io.in`.
     int Run(const CCliOptions& options, const CommandIo& io) const override;

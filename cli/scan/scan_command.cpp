@@ -16,7 +16,7 @@ std::string CScanCommand::Description() const {
            "named by --interface) and lists every device that answers.";
 }
 
-std::vector<OptionSpec> CScanCommand::Options() const {
+std::vector<OptionDecl> CScanCommand::Options() const {
     return {
         {"-f,--format", "FORMAT", "table (the default), csv or json"},
         {"-o,--output", "FILE",

@@ -14,7 +14,7 @@ public:
         return "list the devices that answer a discovery request";
     }
     std::string Description() const override;
-    std::vector<OptionSpec> Options() const override;
+    std::vector<OptionDecl> Options() const override;
     std::string Footer() const override;
     int Run(const CCliOptions& options, const CommandIo& io) const override;
 };

@@ -66,7 +66,7 @@ std::string CWatchCommand::Description() const {
            "version. The first scan lists every device as new. Ctrl-C ends it.";
 }
 
-std::vector<OptionSpec> CWatchCommand::Options() const {
+std::vector<OptionDecl> CWatchCommand::Options() const {
     return {
         {"--every", "SECONDS", "the time from the start of one scan to the next (default 5)"},
         {"-f,--format", "FORMAT",

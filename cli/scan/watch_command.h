@@ -21,7 +21,7 @@ public:
         return "scan again and again and print each change (Ctrl-C ends it)";
     }
     std::string Description() const override;
-    std::vector<OptionSpec> Options() const override;
+    std::vector<OptionDecl> Options() const override;
     std::string Footer() const override;
     int Run(const CCliOptions& options, const CommandIo& io) const override;
 

@@ -23,7 +23,7 @@ std::string CBackupCommand::Description() const {
            "day replaces it). A table of MAC, address, file and result ends the run.";
 }
 
-std::vector<OptionSpec> CBackupCommand::Options() const {
+std::vector<OptionDecl> CBackupCommand::Options() const {
     return {
         {"--jobs", "N", "download from at most N devices at once (default 4)"},
         {"-f,--format", "FORMAT",

@@ -29,7 +29,7 @@ std::string CFirmwareUploadCommand::Description() const {
            "stops the run too, unless --force is given.";
 }
 
-std::vector<OptionSpec> CFirmwareUploadCommand::Options() const {
+std::vector<OptionDecl> CFirmwareUploadCommand::Options() const {
     return {
         {"--all-version", "PATTERN",
          "every device whose version matches a shell-style pattern: * any text, ? one character, "

@@ -123,7 +123,7 @@ std::string CTransferCommand::Summary() const {
                                           : "send a configuration file to a device";
 }
 
-std::vector<OptionSpec> CTransferCommand::Options() const {
+std::vector<OptionDecl> CTransferCommand::Options() const {
     return {{"--no-progress", "", "no progress line on a terminal"}};
 }
 

@@ -21,7 +21,7 @@ public:
     std::string Summary() const override;
     std::string Positionals() const override { return "DEVICE FILE"; }
     std::string Description() const override;
-    std::vector<OptionSpec> Options() const override;
+    std::vector<OptionDecl> Options() const override;
     std::string Footer() const override;
     int Run(const CCliOptions& options, const CommandIo& io) const override;
 

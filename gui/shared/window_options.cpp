@@ -13,7 +13,7 @@ const char kDescription[] =
 
 // The window's options: the endpoint options every program declares, and --version.
 void Declare(COptionSet& options) {
-    options.Add(CEndpointOptions::Specs());
+    options.Add(CEndpointOptions::Decls());
     options.Add({"-V,--version", "", "print the program's name and version"});
 }
 

@@ -53,17 +53,17 @@ TEST(Endpoints, RefusesBadValuesWithAMessageAndKeepsTheOldValue) {
 
 TEST(Endpoints, EachProgramDeclaresTheOnesItTakes) {
     std::vector<std::string> names;
-    for (const OptionSpec& spec : CEndpointOptions::Specs()) names.push_back(spec.names);
+    for (const OptionDecl& decl : CEndpointOptions::Decls()) names.push_back(decl.names);
     EXPECT_EQ(names, (std::vector<std::string>{"--broadcast", "--port", "--local-port",
                                                "-i,--interface"}));
-    const auto portOnly = CEndpointOptions::Specs(CEndpointOptions::kPort);
+    const auto portOnly = CEndpointOptions::Decls(CEndpointOptions::kPort);
     ASSERT_EQ(portOnly.size(), 1u);
     EXPECT_EQ(portOnly[0].LongName(), "--port");
 }
 
 TEST(Endpoints, AppliedFromParsedOptionsAndInterfacesInOrder) {
     COptionSet options("test");
-    options.Add(CEndpointOptions::Specs());
+    options.Add(CEndpointOptions::Decls());
     std::string error;
     ASSERT_TRUE(options.Parse(
         {"-i", "eth0", "--port=40000", "--interface", "eth1", "--broadcast", "127.255.255.255"},
@@ -79,7 +79,7 @@ TEST(Endpoints, AppliedFromParsedOptionsAndInterfacesInOrder) {
     EXPECT_EQ(interfaces, (std::vector<std::string>{"eth0", "eth1"}));
 
     COptionSet empty("test");
-    empty.Add(CEndpointOptions::Specs());
+    empty.Add(CEndpointOptions::Decls());
     EXPECT_FALSE(empty.Parse({"--interface="}, &error));
     EXPECT_EQ(error, "--interface needs a value");
 }

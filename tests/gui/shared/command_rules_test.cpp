@@ -39,10 +39,10 @@ TEST(CommandRulesTest, SelectionEnablesTheCommandsThatFitIt) {
          "no longer listed", "no longer listed"},
     };
     for (const SelectionCase& c : cases) {
-        TestDevice spec;
-        spec.ip = c.ip;
-        spec.mac = Mac(1, c.fourthMacByte);
-        const std::unique_ptr<CDeviceInfo> record = spec.Make();
+        TestDevice wanted;
+        wanted.ip = c.ip;
+        wanted.mac = Mac(1, c.fourthMacByte);
+        const std::unique_ptr<CDeviceInfo> record = wanted.Make();
         const CDeviceInfo* device = c.device ? record.get() : nullptr;
         const CommandStates states = CCommandRules::ForSelection(c.selected, device);
         EXPECT_EQ(states.configure, c.expected.configure) << c.name;

@@ -7,13 +7,13 @@
 namespace {
 
 TEST(ConfigureFormTest, ShowsTheDevicesSettings) {
-    TestDevice spec;
-    spec.ip = Ip(192, 168, 1, 20);
-    spec.mac = Mac(0x21, 0x04);
-    spec.version = "T3300 V2.1";
-    spec.netmask = Ip(255, 255, 0, 0);
-    spec.gateway = Ip(192, 168, 1, 1);
-    const ConfigureForm form = CConfigureForm::For(spec.Make().get());
+    TestDevice wanted;
+    wanted.ip = Ip(192, 168, 1, 20);
+    wanted.mac = Mac(0x21, 0x04);
+    wanted.version = "T3300 V2.1";
+    wanted.netmask = Ip(255, 255, 0, 0);
+    wanted.gateway = Ip(192, 168, 1, 1);
+    const ConfigureForm form = CConfigureForm::For(wanted.Make().get());
     EXPECT_EQ(form.groupTitle, "T3300 V2.1");
     EXPECT_EQ(form.macText, "02:00:00:04:00:21");
     EXPECT_EQ(form.ip, Ip(192, 168, 1, 20));
@@ -33,11 +33,11 @@ TEST(ConfigureFormTest, ADeviceWithoutSettingsGetsDefaults) {
                           {"all ones", Ip(255, 255, 255, 255), Ip(255, 255, 255, 0)},
                           {"a real one", Ip(255, 0, 0, 0), Ip(255, 0, 0, 0)}};
     for (const Case& c : cases) {
-        TestDevice spec;
-        spec.ip = Ip(127, 0, 0, 1);  // a device that has no address yet
-        spec.netmask = c.netmask;
-        spec.gateway = 0;
-        const ConfigureForm form = CConfigureForm::For(spec.Make().get());
+        TestDevice wanted;
+        wanted.ip = Ip(127, 0, 0, 1);  // a device that has no address yet
+        wanted.netmask = c.netmask;
+        wanted.gateway = 0;
+        const ConfigureForm form = CConfigureForm::For(wanted.Make().get());
         EXPECT_FALSE(form.ip.has_value()) << c.name;
         EXPECT_FALSE(form.router.has_value()) << c.name;
         EXPECT_EQ(form.netmask, c.shownNetmask) << c.name;

@@ -35,10 +35,10 @@ TEST(DisabledCommandNoteTest, NamesTheButtonAndWhyTheSelectionLeavesItOff) {
          0x00, ""},
     };
     for (const NoteCase& c : cases) {
-        TestDevice spec;
-        spec.ip = c.ip;
-        spec.mac = Mac(1, c.fourthMacByte);
-        const std::unique_ptr<CDeviceInfo> record = spec.Make();
+        TestDevice wanted;
+        wanted.ip = c.ip;
+        wanted.mac = Mac(1, c.fourthMacByte);
+        const std::unique_ptr<CDeviceInfo> record = wanted.Make();
         const CDeviceInfo* device = c.ip != 0 ? record.get() : nullptr;
         EXPECT_EQ(CDisabledCommandNote::For(c.command, c.selected, device), c.note) << c.name;
     }

@@ -4,7 +4,7 @@
 // its line of help.
 #include <string>
 
-struct OptionSpec {
+struct OptionDecl {
     std::string names;
     std::string valueName;
     std::string help;

@@ -1,4 +1,4 @@
-#include "options/option_spec.h"
+#include "options/option_decl.h"
 
 namespace {
 
@@ -19,6 +19,6 @@ std::string NameWith(const std::string& names, bool longName) {
 
 }  // namespace
 
-std::string OptionSpec::LongName() const { return NameWith(names, true); }
+std::string OptionDecl::LongName() const { return NameWith(names, true); }
 
-std::string OptionSpec::ShortName() const { return NameWith(names, false); }
+std::string OptionDecl::ShortName() const { return NameWith(names, false); }
