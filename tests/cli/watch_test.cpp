@@ -17,6 +17,7 @@
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 #include "tests/support/reply_builder.h"
+#include "tests/support/wine_check.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ protected:
 };
 
 TEST_F(WatchCommandTest, JsonPrintsOneObjectPerChange) {
+    // Each device answers from its own loopback address, which Wine cannot send from.
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.31"), LoopbackDevice(2, "127.0.0.32")});
     std::ostringstream out, err;
     const uint8_t mac[6] = {0x02, 0, 0, 0, 0, 1};
@@ -151,6 +154,8 @@ TEST_F(WatchCommandTest, JsonPrintsOneObjectPerChange) {
 }
 
 TEST_F(WatchCommandTest, TextLinesAndCtrlCEndsWithZero) {
+    // Each device answers from its own loopback address, which Wine cannot send from.
+    if (RunningUnderWine()) GTEST_SKIP() << kWineUdpSourceLimit;
     LoopbackSimulator sim({LoopbackDevice(1, "127.0.0.31")});
     std::ostringstream out, err;
     const int status = RunWatchCommand(Args({}), out, err, [](int) {
