@@ -70,7 +70,7 @@ ip netns exec "$tool" timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
 
 ip netns exec "$tool" timeout 120 "$wine" "$cli" scan --format csv \
     >"$work/scan.log" 2>"$work/scan-err.log" || fail "scan ended with $?"
-row="1.,02:00:00:00:00:01,198.18.0.10,wdev,255.255.255.0,198.18.0.1,W1,"
+row="02:00:00:00:00:01,198.18.0.10,false,wdev,255.255.255.0,198.18.0.1,W1,"
 grep -q "^$row" "$work/scan.log" || fail "the scan did not list the device"
 # Wine names an adapter after the host's interface; the reply came in on the veth.
 grep "^$row" "$work/scan.log" | grep -q ",$veth_tool,true,false" ||
