@@ -45,6 +45,7 @@ FORBIDDEN_SYSTEM = {
     "cli": NO_TOOLKIT,
     "gui/shared": NO_TOOLKIT,
     "gui/win32": re.compile(rf"^({QT_HEADER})$"),
+    "gui/qt": re.compile(rf"^({WIN32_HEADER})$"),
 }
 
 

@@ -34,10 +34,6 @@
 #include "gui/shared/transfer_column_layout.h"
 #include "platform/ui_bridge.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
 
 QRect ToRect(const LayoutRect& r) { return QRect(r.x, r.y, r.width, r.height); }
@@ -131,13 +127,6 @@ bool CMainDlg::OnInitDialog() {
 void CMainDlg::InstallAboutEntry() {
     const QString text = CResources::String(IDS_ABOUT_ENTRY);
     if (text.isEmpty()) return;
-#ifdef _WIN32
-    HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
-    if (menu == nullptr) return;
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, CMD_SEARCH_ADDRESSES, L"Search Addresses...");
-    AppendMenuW(menu, MF_STRING, CMD_ABOUT, reinterpret_cast<LPCWSTR>(text.utf16()));
-#else
     // The window manager keeps its window menu to itself: the entry goes into a small menu
     // button at the banner's right end (and Alt+Space), leaving the controls where they are.
     m_transferButtons =
@@ -153,19 +142,7 @@ void CMainDlg::InstallAboutEntry() {
         LayoutControls();
         UpdateCommandButtons();
     });
-#endif
 }
-
-#ifdef _WIN32
-bool CMainDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    const MSG* msg = static_cast<const MSG*>(message);
-    if (msg->message == WM_SYSCOMMAND && OnSysCommand(static_cast<int>(msg->wParam))) {
-        *result = 0;
-        return true;
-    }
-    return CTemplateDialog::nativeEvent(eventType, message, result);
-}
-#endif
 
 bool CMainDlg::OnSysCommand(int command) {
     const int entry = command & 0xFFF0;
