@@ -82,6 +82,9 @@ TEST(TerminalEchoGuardTest, StopGivesTheEchoBackAndContinueTakesItAway) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // A group of its own, under a parent in the same session, is never orphaned: the kernel
+        // discards a stop signal sent to an orphaned group (as when the tests run under setsid).
+        setpgid(0, 0);
         dup2(pty.Slave(), STDIN_FILENO);
         platform::CTerminalEchoGuard guard;
         if (!guard.Active()) std::_Exit(3);
