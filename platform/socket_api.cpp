@@ -218,6 +218,34 @@ int WaitWritable(SOCKET s, long seconds, long microseconds) {
     return WaitFor(s, true, seconds, microseconds);
 }
 
+int WaitAnyReadable(const SOCKET* sockets, size_t count, long seconds, long microseconds,
+                    bool* ready) {
+    if (count == 0 || count > FD_SETSIZE) return kSocketError;
+    fd_set set;
+    FD_ZERO(&set);
+    SOCKET highest = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (sockets[i] == kInvalidSocket) return kSocketError;
+#ifndef _WIN32
+        if (sockets[i] >= FD_SETSIZE) return kSocketError;
+#endif
+        FD_SET(sockets[i], &set);
+        if (sockets[i] > highest) highest = sockets[i];
+    }
+    timeval tv{};
+    tv.tv_sec = seconds;
+    tv.tv_usec = static_cast<decltype(tv.tv_usec)>(microseconds);
+    int result = 0;
+    fd_set waiting = set;
+    do {
+        waiting = set;
+        result = select(static_cast<int>(highest) + 1, &waiting, nullptr, nullptr, &tv);
+    } while (result < 0 && Interrupted());
+    if (result < 0) return kSocketError;
+    for (size_t i = 0; i < count; ++i) ready[i] = FD_ISSET(sockets[i], &waiting) != 0;
+    return result;
+}
+
 int SendSome(SOCKET s, const void* data, int length) {
 #ifdef _WIN32
     int flags = 0;

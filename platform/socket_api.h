@@ -48,6 +48,10 @@ int ShutdownSocket(SOCKET s);
 // select() on one socket: >0 ready, 0 time-out, kSocketError on failure.
 int WaitReadable(SOCKET s, long seconds, long microseconds);
 int WaitWritable(SOCKET s, long seconds, long microseconds);
+// select() on `count` sockets at once: how many are readable (each marked in `ready`), 0 on a
+// time-out, kSocketError on failure.
+int WaitAnyReadable(const SOCKET* sockets, size_t count, long seconds, long microseconds,
+                    bool* ready);
 
 // One send/recv call. recv returns 0 when the peer closed the connection.
 int SendSome(SOCKET s, const void* data, int length);

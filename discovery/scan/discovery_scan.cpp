@@ -1,9 +1,11 @@
 #include "discovery/scan/discovery_scan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "discovery/model/device_info.h"
 #include "discovery/scan/reply_collector.h"
@@ -15,6 +17,7 @@
 #include "platform/interface_socket.h"
 #include "platform/secret_memory.h"
 #include "platform/secret_scope.h"
+#include "platform/shared_port_sockets.h"
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
 #include "platform/worker_thread.h"
@@ -35,7 +38,24 @@ constexpr size_t kWaitingRepliesMax = 64 * 1024;
 struct ReceiveRoom {
     std::atomic<int> bufferBytes{0};
     std::atomic<size_t> waitingReplies{0};
+    std::atomic<int> sharingSockets{0};
 };
+
+// The receive room one scan has: its buffer per socket and how many more sockets share its port.
+struct ScanReceiveRoom {
+    int bufferBytes = 0;
+    int extraSockets = 0;
+};
+
+// How many more sockets on the port make up for a receive buffer the system capped at
+// `grantedBytes` (as the system reports it, which is twice the request it took).
+int ExtraSocketsFor(int grantedBytes) {
+    const long long wanted = 2LL * kReceiveBufferBytes;
+    if (grantedBytes <= 0 || grantedBytes >= wanted) return 0;
+    const long long sockets = (wanted + grantedBytes - 1) / grantedBytes;
+    return static_cast<int>(
+        std::min<long long>(sockets - 1, platform::CSharedPortSockets::kExtraMax));
+}
 
 ReceiveRoom& Room() {
     static auto* room = new ReceiveRoom;  // never destroyed, like the state below
@@ -149,7 +169,10 @@ bool Round(CReplyCollector& collector, const uint8_t* request, CScanRounds& roun
 
 // Bind, then run the rounds of the scan over its reach, handing every reply to the list.
 void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
-              const platform::CEndpoints& endpoints, const CScanReach& reach, bool configure) {
+              const platform::CEndpoints& endpoints, const CScanReach& reach, bool configure,
+              ScanReceiveRoom room) {
+    platform::CSharedPortSockets shared;
+    if (room.extraSockets > 0 && !shared.Begin(s, endpoints.localPort)) room.extraSockets = 0;
     if (platform::BindIPv4(s, {0, endpoints.localPort}) != 0) {
         SetFailure(FailureText("cannot bind UDP port " + std::to_string(endpoints.localPort)));
         return;
@@ -160,13 +183,18 @@ void Exchange(platform::SOCKET s, CDeviceListSink& list, const uint8_t* request,
         SetFailure(rounds.Failure());
         return;
     }
+    // The sockets sharing the port only receive; every request leaves by the first.
+    shared.Open(s, room.extraSockets, room.bufferBytes);
+    std::vector<platform::SOCKET> receiving{s};
+    for (platform::SOCKET extra : shared.Extra()) receiving.push_back(extra);
+    rounds.SetSharingSockets(shared.Extra());
     // A reader thread takes the replies off the socket as they arrive; this thread hands them to
     // the list in the same order and decides when each round ends. The reader is running before
     // the request goes out, so the first replies find it reading.
     const size_t waiting = Room().waitingReplies.load();
     CReplyReader reader(waiting > 0 ? waiting : kWaitingRepliesMax);
     if (!RegisterReader(&reader)) return;
-    if (!reader.Start(s)) {
+    if (!reader.Start(receiving)) {
         UnregisterReader();
         SetFailure("cannot start the reply reader");
         return;
@@ -282,9 +310,11 @@ std::string CDiscoveryScan::LastLimit() {
     return Active().lastLimit;
 }
 
-void CDiscoveryScan::SetReceiveRoomForTesting(int bufferBytes, size_t waitingReplies) {
+void CDiscoveryScan::SetReceiveRoomForTesting(int bufferBytes, size_t waitingReplies,
+                                              int sharingSockets) {
     Room().bufferBytes = bufferBytes;
     Room().waitingReplies = waitingReplies;
+    Room().sharingSockets = sharingSockets;
 }
 
 void CDiscoveryScan::ScanThread(ScanParams* params) {
@@ -309,13 +339,21 @@ void CDiscoveryScan::ScanThread(ScanParams* params) {
             SetFailure(FailureText("cannot open a UDP socket"));
             SetConsoleLine("socket failed!\n");
         } else {
+            ScanReceiveRoom room;
             if (Room().bufferBytes.load() > 0) {
-                platform::SetReceiveBufferSize(socket.Get(), Room().bufferBytes.load());
+                room.bufferBytes = Room().bufferBytes.load();
+                room.extraSockets = Room().sharingSockets.load();
+                platform::SetReceiveBufferSize(socket.Get(), room.bufferBytes);
             } else {
-                platform::RequestReceiveBuffer(socket.Get(), kReceiveBufferBytes);
+                room.bufferBytes = kReceiveBufferBytes;
+                // Without the privilege to pass the system's cap, more sockets on the port
+                // take the burst instead.
+                if (platform::RequestReceiveBuffer(socket.Get(), kReceiveBufferBytes) == 0) {
+                    room.extraSockets = ExtraSocketsFor(platform::ReceiveBufferSize(socket.Get()));
+                }
             }
             if (Register(socket.Get())) {
-                Exchange(socket.Get(), *list, request, endpoints, reach, hasBlock);
+                Exchange(socket.Get(), *list, request, endpoints, reach, hasBlock, room);
             }
         }
         platform::CSecretMemory::Wipe(request, sizeof request);

@@ -46,8 +46,11 @@ public:
     static std::string LastLimit();
 
     // Test seam: later scans get a receive buffer of `bufferBytes` (as the system rounds it)
-    // and keep at most `waitingReplies` replies in memory; 0 and 0 restore the scan's own.
-    static void SetReceiveRoomForTesting(int bufferBytes, size_t waitingReplies);
+    // and keep at most `waitingReplies` replies in memory; `sharingSockets` more sockets with
+    // that buffer share the scan's port where the system allows it. 0, 0 and 0 restore the
+    // scan's own.
+    static void SetReceiveRoomForTesting(int bufferBytes, size_t waitingReplies,
+                                         int sharingSockets = 0);
 
     // The worker thread's procedure.
     static void ScanThread(ScanParams* params);

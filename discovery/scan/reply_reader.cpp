@@ -21,8 +21,12 @@ CReplyReader::CReplyReader(size_t capacity)
 
 CReplyReader::~CReplyReader() { Stop(); }
 
-bool CReplyReader::Start(platform::SOCKET s) {
-    m_socket = s;
+bool CReplyReader::Start(std::vector<platform::SOCKET> sockets) {
+    if (sockets.empty()) return false;
+    {
+        std::lock_guard lock(m_mutex);  // a stop may be asked for from another thread already
+        m_sockets = std::move(sockets);
+    }
     try {
         m_thread = std::thread([this] { Read(); });
     } catch (const std::system_error&) {
@@ -54,25 +58,36 @@ bool CReplyReader::StopRequested() {
     return m_bStop;
 }
 
+bool CReplyReader::TakeFrom(platform::SOCKET s, std::unique_ptr<Block>& block) {
+    if (!block) block = TakeFreeBlock();
+    if (!block) return false;
+    const int got =
+        platform::ReceiveWaiting(s, block->data.data(), static_cast<int>(REPLY_BUFFER_SIZE),
+                                 kBlockDatagrams, block->received);
+    if (got <= 0) return true;
+    block->count = got;
+    block->arrived = Clock::now();
+    std::lock_guard lock(m_mutex);
+    m_ready.push_back(std::move(block));
+    m_changed.notify_all();
+    return true;
+}
+
 void CReplyReader::Read() {
     std::unique_ptr<Block> block;
-    for (;;) {
+    const auto ready = std::make_unique<bool[]>(m_sockets.size());
+    bool reading = true;
+    while (reading) {
         if (!block) block = TakeFreeBlock();
         if (!block) break;
-        const int ready = platform::WaitReadable(m_socket, kWaitSeconds, 0);
+        const int count = platform::WaitAnyReadable(m_sockets.data(), m_sockets.size(),
+                                                    kWaitSeconds, 0, ready.get());
         // A shut-down socket reads as empty datagrams for ever: the flag is looked at after
         // every wake, before anything is read.
-        if (StopRequested() || ready < 0) break;
-        if (ready == 0) continue;
-        const int got = platform::ReceiveWaiting(m_socket, block->data.data(),
-                                                 static_cast<int>(REPLY_BUFFER_SIZE),
-                                                 kBlockDatagrams, block->received);
-        if (got <= 0) continue;
-        block->count = got;
-        block->arrived = Clock::now();
-        std::lock_guard lock(m_mutex);
-        m_ready.push_back(std::move(block));
-        m_changed.notify_all();
+        if (StopRequested() || count < 0) break;
+        for (size_t i = 0; reading && count > 0 && i < m_sockets.size(); ++i) {
+            if (ready[i]) reading = TakeFrom(m_sockets[i], block);
+        }
     }
     std::lock_guard lock(m_mutex);
     if (block) --m_blocksOut;
@@ -102,8 +117,8 @@ void CReplyReader::Recycle(std::unique_ptr<Block> block) {
 
 void CReplyReader::RequestStop() {
     std::lock_guard lock(m_mutex);
-    if (!m_bStop && !m_bEnded && m_socket != platform::kInvalidSocket) {
-        platform::ShutdownSocket(m_socket);
+    if (!m_bStop && !m_bEnded) {
+        for (platform::SOCKET s : m_sockets) platform::ShutdownSocket(s);
     }
     m_bStop = true;
     m_changed.notify_all();

@@ -1,5 +1,5 @@
 #pragma once
-// Reads the scan's socket on a thread of its own: every datagram is taken as soon as it arrives
+// Reads the scan's sockets on a thread of its own: every datagram is taken as soon as it arrives
 // and kept in memory, stamped with its arrival, until the scan thread handles it, so neither a
 // hand-over to the list that waits for a box nor a hiccup of the scan thread can let the socket's
 // capped receive buffer overflow. The reading goes on until it is stopped or a wait fails; when
@@ -35,7 +35,9 @@ public:
     ~CReplyReader();  // stops and joins the reading thread
 
     // Starts reading `s` (which must stay open until Stop); false when no thread could start.
-    bool Start(platform::SOCKET s);
+    bool Start(platform::SOCKET s) { return Start(std::vector<platform::SOCKET>{s}); }
+    // Starts reading every socket of a group that shares the scan's port.
+    bool Start(std::vector<platform::SOCKET> sockets);
     // The next block, waiting for it until `deadline`; null when the deadline passed, the
     // reading was stopped, or it ended and every block was taken.
     std::unique_ptr<Block> Next(Clock::time_point deadline);
@@ -43,7 +45,7 @@ public:
     std::unique_ptr<Block> TryNext();
     // Gives a handled block back for reuse.
     void Recycle(std::unique_ptr<Block> block);
-    // Ends the reading from any thread without waiting for it: the socket is shut down to wake
+    // Ends the reading from any thread without waiting for it: the sockets are shut down to wake
     // the reading thread's wait, and that thread leaves at its next look at the flag.
     void RequestStop();
     // RequestStop, then waits for the reading thread to end.
@@ -51,11 +53,13 @@ public:
 
 private:
     void Read();
+    // Takes what waits on one socket into a block and hands it on; false when the reading ends.
+    bool TakeFrom(platform::SOCKET s, std::unique_ptr<Block>& block);
     std::unique_ptr<Block> TakeFreeBlock();
     bool StopRequested();
 
     const size_t m_capacityBlocks;
-    platform::SOCKET m_socket = platform::kInvalidSocket;
+    std::vector<platform::SOCKET> m_sockets;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_changed;

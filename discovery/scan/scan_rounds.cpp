@@ -32,10 +32,12 @@ DeviceOrigin CScanRounds::Note(const platform::ReceivedDatagram& datagram,
 uint32_t CScanRounds::DropCountNow() const {
     // The socket's own count also holds drops after the last datagram; the count carried by the
     // datagrams stands in where the system cannot be asked.
-    uint32_t drops = m_reportedDrops;
     uint32_t counted = 0;
-    if (platform::ReadDropCount(m_socket, &counted)) drops = std::max(drops, counted);
-    return drops;
+    uint32_t total = platform::ReadDropCount(m_socket, &counted) ? counted : 0;
+    for (platform::SOCKET s : m_sharing) {
+        if (platform::ReadDropCount(s, &counted)) total += counted;
+    }
+    return std::max(m_reportedDrops, total);
 }
 
 bool CScanRounds::EndRound() {

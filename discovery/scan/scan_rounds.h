@@ -26,6 +26,11 @@ public:
     ~CScanRounds();
 
     bool Prepare() { return m_sender.Prepare(); }
+    // Sockets beside the scan's own that share its port and take part of its replies: their
+    // drops are the scan's drops too.
+    void SetSharingSockets(std::vector<platform::SOCKET> sockets) {
+        m_sharing = std::move(sockets);
+    }
     // Sends the request for the next round; see CRequestSender::SendRound.
     bool Send(const uint8_t* request, size_t length, const CRequestSender::IdleHook& idle,
               const CRequestSender::AbortCheck& aborted);
@@ -51,10 +56,12 @@ public:
     ScanReport Report() const;
 
 private:
-    // The socket's drop count now: its own count, or the highest a datagram carried.
+    // The scan's drop count now: its sockets' own counts added up, or the highest a datagram
+    // carried where the system cannot be asked.
     uint32_t DropCountNow() const;
 
     platform::SOCKET m_socket;
+    std::vector<platform::SOCKET> m_sharing;
     platform::CEndpoints m_endpoints;
     int m_rate;
     CRequestSender m_sender;

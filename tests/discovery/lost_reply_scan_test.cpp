@@ -10,6 +10,7 @@
 
 #include "discovery/scan/discovery_scan.h"
 #include "discovery/scan/scan_report.h"
+#include "platform/shared_port_sockets.h"
 #include "platform/worker_thread.h"
 #include "tests/discovery/scan_recording_sink.h"
 
@@ -69,6 +70,30 @@ TEST_F(LostReplyScanTest, TheNextRoundGoesOutAndListsDevicesTheFirstLost) {
     EXPECT_EQ(report.lostReplies, static_cast<uint32_t>(kDevices - listed));
     EXPECT_FALSE(report.swept);
     EXPECT_EQ(report.notSwept, std::vector<std::string>{"lo 127.0.0.0/8"});
+}
+
+TEST_F(LostReplyScanTest, SocketsSharingThePortKeepWhatOneSocketLoses) {
+    if (!platform::CSharedPortSockets::Supported()) GTEST_SKIP() << "no port sharing here";
+    // The same hold-up as above, with fifteen more sockets of the same small buffer on the port.
+    CDiscoveryScan::SetReceiveRoomForTesting(kSmallBuffer, 1, 15);
+    LoopbackSimulator sim(Devices(), 20);
+    auto sink = std::make_shared<ScanRecordingSink>();
+    Clock::time_point lastAdd{};
+    int listedInFirstRound = 0;
+    sink->SetOnAdd([&] {
+        const Clock::time_point now = Clock::now();
+        if (now - lastAdd > std::chrono::milliseconds(700)) std::this_thread::sleep_for(kHoldUp);
+        lastAdd = Clock::now();
+        if (sim.Requests().size() == 1) listedInFirstRound = sink->Table().RowCount();
+    });
+    m_scan.Start(sink);
+    ASSERT_TRUE(sink->WaitUntilEnded(std::chrono::seconds(60)));
+    const ScanReport report = ScanReport::Last();
+
+    // The replies went to all the sockets and waited there through the hold-up.
+    EXPECT_GT(listedInFirstRound, kDevices / 2);
+    EXPECT_EQ(sink->Table().RowCount(), kDevices);
+    EXPECT_EQ(report.lostReplies, 0u);
 }
 
 }  // namespace
