@@ -36,6 +36,7 @@ struct CUiBridge::State {
     int queuedPosts = 0;          // posted calls in `pending`
     bool drainScheduled = false;  // a drain is on its way to the UI thread
     bool draining = false;        // a drain is running (maybe inside a modal loop)
+    std::function<void()> sliceEnd;
 };
 
 // Called with the lock held; true when the caller must post a drain after unlocking.
@@ -83,8 +84,11 @@ void CUiBridge::Drain(const std::shared_ptr<State>& state) {
         if (std::chrono::steady_clock::now() >= until) break;
     }
     state->draining = false;
+    const std::function<void()> sliceEnd = state->detached ? nullptr : state->sliceEnd;
     const bool again = !state->detached && !state->pending.empty() && NeedsDrain(*state);
     lock.unlock();
+    // Before the next drain is posted: the slice's work shows before the event loop comes round.
+    if (sliceEnd) sliceEnd();
     if (again) PostDrain(state);
 }
 
@@ -97,6 +101,20 @@ CUiBridge::CUiBridge() : CUiBridge(nullptr, nullptr) {}
 
 CUiBridge::~CUiBridge() { Detach(); }
 
+void CUiBridge::SetSliceEnd(std::function<void()> hook) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->sliceEnd = std::move(hook);
+}
+
+void CUiBridge::EndSliceHere() const {
+    std::function<void()> sliceEnd;
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (!m_state->detached) sliceEnd = m_state->sliceEnd;
+    }
+    if (sliceEnd) sliceEnd();
+}
+
 bool CUiBridge::RunsHere() const {
     return !m_state->post || (m_state->isUiThread && m_state->isUiThread());
 }
@@ -105,6 +123,7 @@ bool CUiBridge::Call(const std::function<void()>& call) {
     if (RunsHere()) {
         if (IsDetached()) return false;
         call();
+        EndSliceHere();
         return true;
     }
     return RunAndWait([call] {
@@ -116,7 +135,10 @@ bool CUiBridge::Call(const std::function<void()>& call) {
 bool CUiBridge::CallInSteps(const std::function<bool()>& step) {
     if (RunsHere()) {
         while (!IsDetached()) {
-            if (step()) return true;
+            if (step()) {
+                EndSliceHere();
+                return true;
+            }
         }
         return false;
     }

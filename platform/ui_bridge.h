@@ -39,6 +39,10 @@ public:
     static constexpr int kMaxQueued = 4096;
     // The longest one drain goes on running calls and steps; a drain always makes one step.
     static constexpr std::chrono::milliseconds kSlice{16};
+    // Runs on the UI thread after every slice of calls and steps, before the event loop comes
+    // round, so a view that took many rows in one slice redraws once for all of them. Not after
+    // Detach. Set it on the UI thread before the first hand-over.
+    void SetSliceEnd(std::function<void()> hook);
     // Drops every later call and releases the workers waiting for queued ones. Call it on the UI
     // thread, before the window that the calls reach is destroyed.
     void Detach();
@@ -53,6 +57,8 @@ private:
     static bool NeedsDrain(State& state);
     static void PostDrain(const std::shared_ptr<State>& state);
     static void Drain(const std::shared_ptr<State>& state);
+    // The slice-end hook after calls that ran at once on the UI thread.
+    void EndSliceHere() const;
     std::shared_ptr<State> m_state;
 };
 

@@ -2,7 +2,8 @@
 # Builds the benchmarks (preset "bench", with the window) and runs them all on loopback; prints the
 # machine and one table. As root, the scan benchmark also runs with net.core.rmem_max at the
 # kernel default (212992) and raised to 16 MiB, and restores it afterwards (it says so); the
-# window's scans of a whole /16 (65,534 devices) run with it raised to 16 MiB, then restored.
+# window's scans of a whole /16 (65,534 devices) run with it raised to 16 MiB, then restored; the
+# Win32 window's scans under Wine (when built) with it raised to 32 MiB, then restored.
 # The machine may be shared: the load at the start and at the end is printed with the figures.
 # Usage: scripts/bench.sh [rounds]
 set -euo pipefail
@@ -38,6 +39,14 @@ trap 'rm -rf "$out"' EXIT
 "$build/bench/bench_sweep" --devsim "$build/devsim/kandrel-devsim" \
     --cli "$build/cli/kandrel-cli" --out "$out/sweep.json" >&2
 
+# The Win32 window under Wine scanning 10,000 devices, when the mingw preset has built it
+# (scripts/windows-tests.sh) and Wine and Xvfb are there; as root with the buffer granted.
+if [ -x build/mingw/gui/win32/kandrel.exe ] && [ -x /usr/lib/wine/wine64 ] &&
+    command -v Xvfb >/dev/null; then
+    scripts/wine-window-bench.sh build/mingw/gui/win32/kandrel.exe "$build/devsim/kandrel-devsim" \
+        "$rounds" >"$out/wine-window.md"
+fi
+
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
      "$(free -g | awk '/^Mem:/ {print $2}') GiB memory, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Load at the start: $load_start"
@@ -45,3 +54,4 @@ echo "Load at the end:   $(uptime)"
 echo
 python3 bench/make_table.py "$out"
 cat "$out/window.md" "$out/fleet.md" "$out/firmware_fleet.md"
+if [ -f "$out/wine-window.md" ]; then cat "$out/wine-window.md"; fi

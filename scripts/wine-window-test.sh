@@ -2,7 +2,8 @@
 # kandrel.exe, the Win32 window, under Wine on a private Xvfb display against the native simulator
 # on loopback (endpoint overrides): the rows appear; a double-click on the row at 127.0.0.1 opens
 # the configure dialog "Kandrel"; OK sends the configure request (the settings warning answered
-# Yes) and the list fills again; a firmware upload from the transfer dialog logs its lines. The
+# Yes) and the list fills again; a firmware upload from the transfer dialog logs its lines;
+# Export List... from the list's context menu writes the rows to a file. The
 # test clicks where the program's own report (KANDREL_WINDOW_REPORT) says its rows and buttons
 # are, and asserts on that report and on the simulator's log. Screenshots go to OUT-FOLDER.
 # Usage: wine-window-test.sh KANDREL.EXE NATIVE-KANDREL-DEVSIM [OUT-FOLDER]
@@ -131,6 +132,17 @@ shot transfer-dialog
 point_at "$(window "^Dialog$")"
 xdotool key Escape
 wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Dialog$'" || fail "the dialog stayed open"
+# Export List... from the list's context menu (its last entry) writes the rows to a CSV file.
+read -r x y < <(grep "^row [0-9]* 127.0.0.9 " "$report" | tail -1 | cut -d' ' -f4-5)
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+xdotool key Up Return
+wait_for 150 window "^Export List$" || fail "Export List... opened no file dialog"
+point_at "$(window "^Export List$")"
+xdotool type --delay 30 "$(winepath -w "$work/list.csv" 2>/dev/null || echo "Z:${work//\//\\}\\list.csv")"
+xdotool key Return
+wait_for 100 grep -q "127.0.0.9" "$work/list.csv" || fail "the exported list has no row at 127.0.0.9"
+grep -q "127.0.0.2" "$work/list.csv" || fail "the exported list lacks a row"
 point_at "$main"
 xdotool key Escape
-echo "wine window test: rows, configure and firmware upload passed"
+echo "wine window test: rows, configure, firmware upload and list export passed"

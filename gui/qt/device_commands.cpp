@@ -10,7 +10,7 @@
 #include "gui/qt/settings_warning.h"
 #include "gui/qt/show_confirmation.h"
 #include "gui/qt/url_opener.h"
-#include "platform/address_text.h"
+#include "gui/shared/device_page_address.h"
 #include "platform/endpoints.h"
 #include "platform/message_box.h"
 #include "platform/secret_scope.h"
@@ -55,5 +55,5 @@ void CDeviceCommands::ShowInBrowser() {
     const CDeviceTable& table = m_list.Table();
     const QString warning = CDeviceReachMarks::Warning(table, table.RowOf(device));
     if (!warning.isEmpty() && !CShowConfirmation::Ask(&m_parent, warning)) return;
-    CUrlOpener::Open("http://" + DottedAddress(device->GetIp()) + "/");
+    CUrlOpener::Open(DevicePageAddress(device->GetIp()));
 }

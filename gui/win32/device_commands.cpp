@@ -6,10 +6,10 @@
 
 #include "discovery/scan/configure_route.h"
 #include "discovery/scan/discovery_scan.h"
+#include "gui/shared/device_page_address.h"
 #include "gui/shared/settings_warning_text.h"
 #include "gui/win32/configure_dlg.h"
 #include "gui/win32/device_list_view.h"
-#include "platform/address_text.h"
 #include "platform/message_box.h"
 #include "platform/secret_scope.h"
 
@@ -43,7 +43,7 @@ void CDeviceCommands::Configure(HWND owner) {
 void CDeviceCommands::ShowInBrowser() {
     const CDeviceInfo* device = m_list.SelectedDevice();
     if (device == nullptr) return;
-    const std::string page = "http://" + DottedAddress(device->GetIp()) + "/";
+    const std::string page = DevicePageAddress(device->GetIp());
     // The desktop's own browser: "iexplore.exe" is not on every system any more.
     ShellExecuteA(nullptr, "open", page.c_str(), nullptr, "", SW_SHOWNORMAL);
 }

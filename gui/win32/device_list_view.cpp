@@ -51,8 +51,14 @@ void CDeviceListView::SetChangeHook(void (*hook)(void*), void* context) {
     m_pHookContext = context;
 }
 
+void CDeviceListView::SetScanHook(void (*hook)(void*, bool), void* context) {
+    m_pScanHook = hook;
+    m_pScanHookContext = context;
+}
+
 bool CDeviceListView::Clear() {
     if (m_hList == nullptr) return true;
+    m_pending.clear();
     m_table.Clear();  // destroys every record
     ListView_SetItemCountEx(m_hList, 0, 0);
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
@@ -72,25 +78,44 @@ bool CDeviceListView::AddDevice(std::unique_ptr<CDeviceInfo> device) {
 bool CDeviceListView::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> devices,
                                      std::vector<DeviceOrigin> origins) {
     if (m_hList == nullptr) return true;
-    const std::vector<const CDeviceInfo*> selected = SelectedRecords();
     for (size_t i = 0; i < devices.size(); ++i) {
         if (!devices[i]) continue;
-        const CDeviceInfo* added = devices[i].get();
-        // The row exists in the table before the table says whether to warn: a "Wrong Password"
-        // box shows over the list with the row in it.
-        const DeviceOrigin origin = i < origins.size() ? origins[i] : DeviceOrigin{};
-        if (m_table.AddDevice(std::move(devices[i]), origin).warnWrongPassword) {
-            platform::CMessageBox::Show(CDeviceInfo::StatusWord(kStatusWrongPassword),
-                                        platform::MessageIcon::Warning);
-        }
-        FitColumns(m_table.RowOf(added));
+        m_pending.push_back(
+            {std::move(devices[i]), i < origins.size() ? origins[i] : DeviceOrigin{}});
+    }
+    return true;
+}
+
+void CDeviceListView::ShowPendingRows() {
+    if (m_pending.empty() || m_hList == nullptr) return;
+    // Taken out first: a box below runs a message loop, which may bring more rows.
+    std::vector<PendingRow> rows;
+    rows.swap(m_pending);
+    const std::vector<std::string> selected = SelectedMacs();
+    std::array<int, CDeviceTable::kColumnCount> widths{};
+    for (int column : CColumnWidthRule::kFittedOnAdd)
+        widths[static_cast<size_t>(column)] = ListView_GetColumnWidth(m_hList, column);
+    int warnings = 0;
+    for (PendingRow& row : rows) {
+        const CDeviceInfo* added = row.device.get();
+        if (m_table.AddDevice(std::move(row.device), row.origin).warnWrongPassword) ++warnings;
+        FitColumns(m_table.RowOf(added), &widths);
+    }
+    for (int column : CColumnWidthRule::kFittedOnAdd) {
+        const int width = widths[static_cast<size_t>(column)];
+        if (width != ListView_GetColumnWidth(m_hList, column))
+            ListView_SetColumnWidth(m_hList, column, width);
     }
     ShowRows(selected);
-    return true;
+    // Each "Wrong Password" box shows over the list with its row in it.
+    for (; warnings > 0; --warnings)
+        platform::CMessageBox::Show(CDeviceInfo::StatusWord(kStatusWrongPassword),
+                                    platform::MessageIcon::Warning);
 }
 
 bool CDeviceListView::ScanStarted() {
     if (m_hRescan != nullptr) EnableWindow(m_hRescan, FALSE);
+    if (m_pScanHook != nullptr) m_pScanHook(m_pScanHookContext, true);
     return true;
 }
 
@@ -101,6 +126,8 @@ bool CDeviceListView::ScanEnded() {
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }
+    ShowPendingRows();
+    if (m_pScanHook != nullptr) m_pScanHook(m_pScanHookContext, false);
     if (m_hRescan == nullptr) return true;
     EnableWindow(m_hRescan, TRUE);
     SetFocus(m_hRescan);
@@ -118,7 +145,8 @@ void CDeviceListView::FillCell(NMLVDISPINFOW& info) const {
 }
 
 void CDeviceListView::SortByColumn(int column) {
-    const std::vector<const CDeviceInfo*> selected = SelectedRecords();
+    ShowPendingRows();
+    const std::vector<std::string> selected = SelectedMacs();
     m_table.SortByColumn(column);
     ShowSortArrow();
     ShowRows(selected);
@@ -144,46 +172,62 @@ void CDeviceListView::SelectRow(int row) {
     Changed();
 }
 
-std::vector<const CDeviceInfo*> CDeviceListView::SelectedRecords() const {
-    std::vector<const CDeviceInfo*> records;
+std::vector<std::string> CDeviceListView::SelectedMacs() const {
+    std::vector<std::string> macs;
+    if (SelectedCount() == 0) return macs;
     for (int row = ListView_GetNextItem(m_hList, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(m_hList, row, LVNI_SELECTED)) {
-        if (const CDeviceInfo* device = m_table.Device(row)) records.push_back(device);
+        if (const CDeviceInfo* device = m_table.Device(row)) macs.push_back(device->GetMacText());
     }
-    return records;
+    return macs;
 }
 
-void CDeviceListView::ShowRows(const std::vector<const CDeviceInfo*>& selected) {
+void CDeviceListView::ShowRows(const std::vector<std::string>& selected) {
+    // Rows came in above the visible ones or moved: the count changes without the view's own
+    // redraw of every row or scroll, and one redraw below shows the lot.
+    ListView_SetItemCountEx(m_hList, m_table.RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     // A virtual list keeps selection by position: after the rows moved, the selected records
     // are selected again at their new rows.
-    ListView_SetItemCountEx(m_hList, m_table.RowCount(), LVSICF_NOSCROLL);
-    Reselect(selected);
+    if (!selected.empty() || SelectedCount() > 0) Reselect(selected);
     InvalidateRect(m_hList, nullptr, FALSE);
     Changed();
 }
 
-void CDeviceListView::Reselect(const std::vector<const CDeviceInfo*>& records) {
+void CDeviceListView::Reselect(const std::vector<std::string>& macs) {
     // Deselecting the rows one by one is quick; Wine's "deselect all" walks every row.
     for (int row = ListView_GetNextItem(m_hList, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(m_hList, row, LVNI_SELECTED))
         ListView_SetItemState(m_hList, row, 0, LVIS_SELECTED);
-    for (const CDeviceInfo* record : records) {
-        const int row = m_table.RowOf(record);
+    for (const std::string& mac : macs) {
+        const int row = m_table.RowOfMac(mac);
         if (row >= 0) ListView_SetItemState(m_hList, row, LVIS_SELECTED, LVIS_SELECTED);
     }
 }
 
-void CDeviceListView::FitColumns(int row) {
+void CDeviceListView::FitColumns(int row, std::array<int, CDeviceTable::kColumnCount>* widths) {
     if (row < 0) return;
     for (int column : CColumnWidthRule::kFittedOnAdd) {
-        const std::wstring text = Wide(m_table.CellText(row, column));
-        const int needed = static_cast<int>(SendMessageW(m_hList, LVM_GETSTRINGWIDTHW, 0,
-                                                         reinterpret_cast<LPARAM>(text.c_str()))) +
-                           kCellPadding;
-        const int current = ListView_GetColumnWidth(m_hList, column);
-        const int width = CColumnWidthRule::Fitted(current, needed);
-        if (width != current) ListView_SetColumnWidth(m_hList, column, width);
+        int& width = (*widths)[static_cast<size_t>(column)];
+        width = CColumnWidthRule::Fitted(width,
+                                         TextWidth(m_table.CellText(row, column)) + kCellPadding);
     }
+}
+
+int CDeviceListView::TextWidth(const std::string& text) {
+    if (!m_bCharWidthsKnown) {
+        // The list's font, measured once: a text's width is the sum of its characters' advances,
+        // as the view measures it, without a call into the view or the font system per text.
+        HDC dc = CreateCompatibleDC(nullptr);
+        auto font = reinterpret_cast<HFONT>(SendMessageW(m_hList, WM_GETFONT, 0, 0));
+        HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+        GetCharWidth32W(dc, 0, static_cast<UINT>(m_charWidths.size() - 1), m_charWidths.data());
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        m_bCharWidthsKnown = true;
+    }
+    int width = 0;
+    for (const char c : text) width += m_charWidths[static_cast<unsigned char>(c)];
+    return width;
 }
 
 void CDeviceListView::ShowSortArrow() {

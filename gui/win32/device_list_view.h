@@ -2,12 +2,17 @@
 // The main window's device table in a virtual report list view (LVS_OWNERDATA): the view asks
 // for each visible cell when it paints, so 65,534 rows cost nothing. It is the scan's sink (called
 // on the UI thread through a bridge) and switches the Rescan button. The rows, their order and
-// their texts are CDeviceTable's; the selection follows its records through every reorder.
+// their texts are CDeviceTable's; the selection follows its records through every reorder. Added
+// devices wait beside the table until ShowPendingRows puts them all in at once, with one item
+// count, one redraw and one column fitting for the lot; until then the table and the rows the
+// view shows and selects stay the same.
 #include <windows.h>
 // After windows.h, which it needs:
 #include <commctrl.h>
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "discovery/model/device_list_sink.h"
@@ -22,6 +27,12 @@ public:
     void Init(HWND list, HWND rescanButton);
     // Called after every change of the rows or of the selection.
     void SetChangeHook(void (*hook)(void*), void* context);
+    // Called when a scan starts (true) and when it ends (false).
+    void SetScanHook(void (*hook)(void*, bool scanning), void* context);
+    // Puts the devices added since the last call into the table and shows them: the item count,
+    // the selection at its new rows, the widened columns and one redraw.
+    void ShowPendingRows();
+    bool RowsPending() const { return !m_pending.empty(); }
 
     // CDeviceListSink
     bool Clear() override;
@@ -45,10 +56,14 @@ public:
     HWND Handle() const { return m_hList; }
 
 private:
-    std::vector<const CDeviceInfo*> SelectedRecords() const;
-    void Reselect(const std::vector<const CDeviceInfo*>& records);
-    void ShowRows(const std::vector<const CDeviceInfo*>& selected);
-    void FitColumns(int row);
+    // The selected rows' MAC texts: a record that a later reply replaces stays selected.
+    std::vector<std::string> SelectedMacs() const;
+    void Reselect(const std::vector<std::string>& macs);
+    void ShowRows(const std::vector<std::string>& selected);
+    // Widens `widths` to what the row's texts need.
+    void FitColumns(int row, std::array<int, CDeviceTable::kColumnCount>* widths);
+    // The text's width in the list's font (device texts show one byte per character).
+    int TextWidth(const std::string& text);
     void ShowSortArrow();
     void Changed();
 
@@ -57,4 +72,15 @@ private:
     CDeviceTable m_table;
     void (*m_pHook)(void*) = nullptr;
     void* m_pHookContext = nullptr;
+    void (*m_pScanHook)(void*, bool) = nullptr;
+    void* m_pScanHookContext = nullptr;
+    // Devices added that are not in the table yet, in arrival order.
+    struct PendingRow {
+        std::unique_ptr<CDeviceInfo> device;
+        DeviceOrigin origin;
+    };
+    std::vector<PendingRow> m_pending;
+    // The advance of each character of the list's font, taken on first use.
+    std::array<int, 256> m_charWidths{};
+    bool m_bCharWidthsKnown = false;
 };

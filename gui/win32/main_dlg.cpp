@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <chrono>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "discovery/model/bridged_list_sink.h"
@@ -9,6 +12,7 @@
 #include "gui/shared/command_rules.h"
 #include "gui/shared/main_window_layout.h"
 #include "gui/shared/status_line_text.h"
+#include "gui/win32/list_commands.h"
 #include "gui/win32/win32_call_queue.h"
 #include "gui/win32/window_report.h"
 
@@ -16,8 +20,15 @@ namespace {
 
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kStatusRefreshMs = 200;
+constexpr UINT_PTR kShowRowsTimer = 2;
+// Showing added rows costs the view a new item count and a redraw of the list, tens of
+// milliseconds under Wine: during a flood of replies the rows show at this pace.
+constexpr std::chrono::milliseconds kShowRowsInterval{100};
 
 void OnListChanged(void* context) { static_cast<CMainDlg*>(context)->ListChanged(); }
+void OnScanChanged(void* context, bool scanning) {
+    static_cast<CMainDlg*>(context)->ScanChanged(scanning);
+}
 
 }  // namespace
 
@@ -46,6 +57,9 @@ BOOL CMainDlg::OnInitDialog() {
     SendMessageW(m_hStatus, WM_SETFONT, SendMessageW(Handle(), WM_GETFONT, 0, 0), FALSE);
     m_deviceList.Init(Item(IDC_DEVICE_LIST), Item(IDC_RESCAN));
     m_deviceList.SetChangeHook(OnListChanged, this);
+    m_deviceList.SetScanHook(OnScanChanged, this);
+    // The rows of the scan's hand-over show together, at most every kShowRowsInterval.
+    m_bridge->SetSliceEnd([this] { ShowRowsWhenDue(); });
     if (const std::optional<ListSort> sort = m_settings.LoadSort(CDeviceTable::kColumnCount)) {
         m_deviceList.SortByColumn(sort->column);
         if (m_deviceList.Table().Ascending() != sort->ascending)
@@ -73,6 +87,7 @@ void CMainDlg::InstallAboutEntry() {
     HMENU menu = GetSystemMenu(Handle(), FALSE);
     if (menu == nullptr) return;
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, CListCommands::kExportCommand, L"Export List...");
     AppendMenuW(menu, MF_STRING, CMD_ABOUT, text);
     m_transferButtons = std::make_unique<CTransferButtonsEntry>(Handle(), m_settings);
     m_transferButtons->Install();
@@ -101,6 +116,12 @@ bool CMainDlg::OnCommand(int id, int /*code*/) {
         case CMD_RESCAN:
         case IDC_RESCAN:
             m_scan.Start(m_sink);
+            return true;
+        case CMD_COPY:
+            CListCommands::Copy(Handle(), m_deviceList);
+            return true;
+        case CMD_EXPORT_LIST:
+            CListCommands::Export(Handle(), m_deviceList);
             return true;
         case IDOK:  // Enter in the list: nothing to confirm in this window
             return true;
@@ -131,6 +152,11 @@ bool CMainDlg::OnNotify(const NMHDR& header, LRESULT* result) {
             OnListDoubleClick();
             *result = 0;
             return true;
+        case LVN_KEYDOWN:
+            if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == 'C' &&
+                GetKeyState(VK_CONTROL) < 0)
+                CListCommands::Copy(Handle(), m_deviceList);
+            return true;
         default:
             return false;
     }
@@ -152,8 +178,19 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
             return true;
         }
         case WM_TIMER:
+            if (wParam == CLoopProbe::kTimerId) {
+                m_loopProbe.Tick();
+                return true;
+            }
+            if (wParam == kShowRowsTimer) {
+                ShowRowsNow();
+                return true;
+            }
             if (wParam != kStatusTimer) return false;
             RefreshStatusLine();
+            return true;
+        case CLoopProbe::kMessage:
+            m_loopProbe.Answer();
             return true;
         case WM_PAINT:
             if (m_report) m_report->Painted(Handle(), m_deviceList);
@@ -161,6 +198,11 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == CTransferButtonsEntry::kCommand && m_transferButtons) {
                 m_transferButtons->Toggle();
+                if (result != nullptr) *result = 0;
+                return true;
+            }
+            if ((wParam & 0xFFF0) == CListCommands::kExportCommand) {
+                CListCommands::Export(Handle(), m_deviceList);
                 if (result != nullptr) *result = 0;
                 return true;
             }
@@ -189,9 +231,42 @@ void CMainDlg::ListChanged() {
     if (m_report) m_report->ListChanged(Handle(), m_deviceList);
 }
 
+void CMainDlg::ScanChanged(bool scanning) {
+    if (!m_report) return;
+    if (scanning) {
+        m_loopProbe.Start(Handle());
+    } else if (m_loopProbe.Running()) {
+        const CLoopProbe::Figures figures = m_loopProbe.Stop();
+        char text[96];
+        std::snprintf(text, sizeof text, " longest-loop-block-ms %.1f longest-timer-gap-ms %.1f",
+                      figures.longestBlockMs, figures.longestTimerGapMs);
+        m_report->Line("scan ended rows " + std::to_string(m_deviceList.Table().RowCount()) + text);
+    }
+}
+
+void CMainDlg::ShowRowsWhenDue() {
+    if (!m_deviceList.RowsPending()) return;
+    const auto since = std::chrono::steady_clock::now() - m_lastRowsShown;
+    if (since >= kShowRowsInterval) {
+        ShowRowsNow();
+    } else if (!m_bShowRowsTimer) {
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kShowRowsInterval - since);
+        SetTimer(Handle(), kShowRowsTimer, static_cast<UINT>(rest.count()), nullptr);
+        m_bShowRowsTimer = true;
+    }
+}
+
+void CMainDlg::ShowRowsNow() {
+    if (m_bShowRowsTimer) KillTimer(Handle(), kShowRowsTimer);
+    m_bShowRowsTimer = false;
+    m_lastRowsShown = std::chrono::steady_clock::now();
+    m_deviceList.ShowPendingRows();
+}
+
 void CMainDlg::Close(int result) {
     m_bridge->Detach();  // a running scan drops its calls from now on
     KillTimer(Handle(), kStatusTimer);
+    KillTimer(Handle(), kShowRowsTimer);
     std::vector<int> widths;
     std::vector<int> order(CDeviceTable::kColumnCount);
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
@@ -231,7 +306,11 @@ void CMainDlg::UpdateCommandButtons() {
                                                      {IDC_FIRMWARE, WindowCommand::Firmware},
                                                      {IDC_CFG_DOWNLOAD, WindowCommand::CfgDownload},
                                                      {IDC_CFG_UPLOAD, WindowCommand::CfgUpload}};
-    for (const auto& [id, command] : buttons) EnableWindow(Item(id), states.Enabled(command));
+    // Switched only when they change: the list changes many times a second during a scan.
+    for (const auto& [id, command] : buttons) {
+        const bool enabled = states.Enabled(command);
+        if ((IsWindowEnabled(Item(id)) != FALSE) != enabled) EnableWindow(Item(id), enabled);
+    }
 }
 
 void CMainDlg::OnListDoubleClick() {
@@ -255,16 +334,21 @@ void CMainDlg::ShowContextMenu(POINT screen) {
     if (!PtInRect(&list, screen)) return;
     const UINT one = CCommandRules::MenuEntryEnabled(m_deviceList.SelectedCount()) ? 0 : MF_GRAYED;
     // Menu item ids are 16-bit: the entries carry their place, which picks the command.
-    const int commands[] = {0, CMD_RESCAN, CMD_SHOW_IN_BROWSER, CMD_CONFIGURE};
+    const int commands[] = {0,        CMD_RESCAN,     CMD_SHOW_IN_BROWSER, CMD_CONFIGURE,
+                            CMD_COPY, CMD_EXPORT_LIST};
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, 1, "Rescan");
     AppendMenuA(menu, MF_STRING | one, 2, "Show in Browser");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING | one, 3, "Configure...");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, 4, "Copy\tCtrl+C");
+    AppendMenuA(menu, MF_STRING, 5, "Export List...");
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0,
                                       Handle(), nullptr);
     DestroyMenu(menu);
-    if (chosen > 0 && chosen < 4) OnCommand(commands[chosen], 0);
+    if (chosen > 0 && chosen < static_cast<int>(std::size(commands)))
+        OnCommand(commands[chosen], 0);
 }
 
 void CMainDlg::RestorePlacement() {

@@ -2,6 +2,7 @@
 // The Win32 main window (template 102): the device list, Rescan, Configure..., Show, Exit, the
 // hidden transfer buttons, a status line below the list, About in the system menu and a context
 // menu on the list. Every rule comes from the shared layer; this class wires controls to it.
+#include <chrono>
 #include <memory>
 
 #include "discovery/scan/discovery_scan.h"
@@ -9,6 +10,7 @@
 #include "gui/win32/device_commands.h"
 #include "gui/win32/device_list_view.h"
 #include "gui/win32/dialog_base.h"
+#include "gui/win32/loop_probe.h"
 #include "gui/win32/registry_settings_storage.h"
 #include "gui/win32/transfer_buttons_entry.h"
 #include "gui/win32/transfer_commands.h"
@@ -28,6 +30,8 @@ public:
 
     // The list's rows or selection changed.
     void ListChanged();
+    // A scan started or ended.
+    void ScanChanged(bool scanning);
 
 protected:
     BOOL OnInitDialog() override;
@@ -44,6 +48,10 @@ private:
     void RestorePlacement();
     void StorePlacement();
     void RefreshStatusLine();
+    // After a slice of the scan's hand-over: shows the added rows now or, when rows were shown
+    // less than kShowRowsInterval ago, when that has passed.
+    void ShowRowsWhenDue();
+    void ShowRowsNow();
     void Close(int result);
 
     CDeviceListView m_deviceList;
@@ -56,8 +64,12 @@ private:
     CWindowSettings m_settings;
     std::unique_ptr<CWindowReport> m_report;
     std::unique_ptr<CTransferButtonsEntry> m_transferButtons;
+    CLoopProbe m_loopProbe;  // during scans, with a window report
     HWND m_hStatus = nullptr;
     HICON m_hIcon = nullptr;
     bool m_bStartFirstScan;
-    bool m_bPlaced = false;  // the stored rectangle has been applied: moves are stored from now
+    bool m_bPlaced = false;
+    std::chrono::steady_clock::time_point m_lastRowsShown;
+    bool m_bShowRowsTimer =
+        false;  // the stored rectangle has been applied: moves are stored from now
 };

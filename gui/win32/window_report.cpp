@@ -46,8 +46,9 @@ void CWindowReport::ListChanged(HWND window, const CDeviceListView& list) {
 
 void CWindowReport::WriteRows(HWND /*window*/, const CDeviceListView& list) {
     const CDeviceTable& table = list.Table();
-    Write("rows " + std::to_string(table.RowCount()) + " selected " +
-          std::to_string(list.SelectedCount()));
+    // One write for all lines: the report must cost the window little while a scan fills it.
+    std::string lines = "rows " + std::to_string(table.RowCount()) + " selected " +
+                        std::to_string(list.SelectedCount());
     for (int row = 0; row < table.RowCount() && row < kReportedRows; ++row) {
         RECT r{};
         r.left = LVIR_LABEL;
@@ -56,9 +57,10 @@ void CWindowReport::WriteRows(HWND /*window*/, const CDeviceListView& list) {
         POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ClientToScreen(list.Handle(), &centre);
         // The address itself: the cell shows a text of its own for a device without one.
-        Write("row " + std::to_string(row) + " " + DottedAddress(table.Device(row)->GetIp()) + " " +
-              std::to_string(centre.x) + " " + std::to_string(centre.y));
+        lines += "\nrow " + std::to_string(row) + " " + DottedAddress(table.Device(row)->GetIp()) +
+                 " " + std::to_string(centre.x) + " " + std::to_string(centre.y);
     }
+    Write(lines);
 }
 
 void CWindowReport::Write(const std::string& line) {

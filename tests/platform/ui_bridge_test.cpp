@@ -277,4 +277,50 @@ TEST(UiBridge, StepsCalledOnTheUiThreadRunAtOnceUntilTheLast) {
     EXPECT_EQ(steps, 3);
 }
 
+// The slice-end hook runs once per drain, after the drain's last step: quick steps share one
+// slice and one hook call; steps that outlast a slice each end one. Detached, it never runs.
+TEST(UiBridge, SliceEndRunsOncePerDrainAfterItsSteps) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    int steps = 0;
+    std::vector<int> stepsAtSliceEnd;  // written on this (UI) thread only
+    bridge.SetSliceEnd([&] { stepsAtSliceEnd.push_back(steps); });
+    std::thread quick([&] { EXPECT_TRUE(bridge.CallInSteps([&] { return ++steps == 50; })); });
+    ASSERT_TRUE(ui.RunOne());
+    quick.join();
+    EXPECT_EQ(stepsAtSliceEnd, std::vector<int>{50});
+
+    std::thread slow([&] {
+        EXPECT_TRUE(bridge.CallInSteps([&] {
+            std::this_thread::sleep_for(2 * platform::CUiBridge::kSlice);
+            return ++steps == 53;
+        }));
+    });
+    for (int drain = 0; drain < 3; ++drain) ASSERT_TRUE(ui.RunOne());
+    slow.join();
+    EXPECT_EQ(stepsAtSliceEnd, (std::vector<int>{50, 51, 52, 53}));
+
+    std::thread dropped([&] { EXPECT_FALSE(bridge.Call([&] { ++steps; })); });
+    ASSERT_TRUE(ui.WaitPosted());
+    bridge.Detach();
+    dropped.join();
+    while (ui.Queued() > 0) ui.RunOne();
+    EXPECT_EQ(stepsAtSliceEnd.size(), 4u);
+}
+
+TEST(UiBridge, SliceEndFollowsCallsThatRunAtOnceOnTheUiThread) {
+    FakeUiThread ui;
+    platform::CUiBridge bridge(ui.Poster(), ui.Check());
+    std::vector<std::string> events;
+    bridge.SetSliceEnd([&] { events.push_back("slice end"); });
+    EXPECT_TRUE(bridge.Call([&] { events.push_back("call"); }));
+    int steps = 0;
+    EXPECT_TRUE(bridge.CallInSteps([&] {
+        events.push_back("step");
+        return ++steps == 2;
+    }));
+    EXPECT_EQ(events, (std::vector<std::string>{"call", "slice end", "step", "step", "slice end"}));
+    EXPECT_EQ(ui.Queued(), 0u);
+}
+
 }  // namespace
