@@ -24,6 +24,7 @@
 #include "gui/qt/device_list/shown_device_rows.h"
 #include "gui/qt/dialogs/resources.h"
 #include "gui/qt/placement_keeper.h"
+#include "gui/qt/rescan_timer.h"
 #include "gui/qt/scan_status_line.h"
 #include "gui/qt/transfer_buttons.h"
 #include "gui/qt/ui_call_queue.h"
@@ -133,10 +134,12 @@ void CMainDlg::InstallAboutEntry() {
         new CTransferButtons(this, {m_btnFirmware, m_btnCfgDownload, m_btnCfgUpload});
     auto* search = new QAction(QStringLiteral("Search Addresses..."), this);
     connect(search, &QAction::triggered, this, [this] { SearchAddresses(); });
-    m_btnWindowMenu = CWindowMenuButton::Create(
-        this, text,
-        {m_listCommands->ExportEntry(), search, m_filterBar->Entry(), m_transferButtons->Entry()},
-        [this] { OnSysCommand(CMD_ABOUT); });
+    m_rescanTimer = new CRescanTimer(this, m_deviceList, [this] { Rescan(); });
+    m_btnWindowMenu =
+        CWindowMenuButton::Create(this, text,
+                                  {m_listCommands->ExportEntry(), search, m_filterBar->Entry(),
+                                   m_rescanTimer->Entry(), m_transferButtons->Entry()},
+                                  [this] { OnSysCommand(CMD_ABOUT); });
     // After the buttons' own handler: they are shown or hidden before the column is laid out.
     connect(m_transferButtons->Entry(), &QAction::toggled, this, [this] {
         LayoutControls();

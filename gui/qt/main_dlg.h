@@ -19,6 +19,7 @@ class CFilterBar;
 class CShownDeviceRows;
 class CListCommands;
 class CPlacementKeeper;
+class CRescanTimer;
 class CTransferButtons;
 class CScanStatusLine;
 class QMenu;
@@ -75,6 +76,8 @@ public:
     CTransferButtons* TransferButtons() const { return m_transferButtons; }
     // The filter field below the list (hidden until asked for).
     CFilterBar* FilterBar() const { return m_filterBar; }
+    // "Rescan Every...": the period the window scans again at by itself.
+    CRescanTimer* RescanTimer() const { return m_rescanTimer; }
 
 protected:
     bool OnInitDialog() override;
@@ -106,7 +109,8 @@ private:
     CFilterBar* m_filterBar = nullptr;
     CListCommands* m_listCommands = nullptr;  // child object: Copy, Export List..., Filter
     CScanStatusLine* m_statusLine = nullptr;
-    CCommandReasons* m_reasons = nullptr;  // child object: why a disabled button is off
+    CCommandReasons* m_reasons = nullptr;   // child object: why a disabled button is off
+    CRescanTimer* m_rescanTimer = nullptr;  // child object: "Rescan Every..."
     QIcon m_hIcon;
     CDiscoveryScan m_scan;
     CDeviceList m_deviceList;

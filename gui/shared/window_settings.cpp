@@ -3,6 +3,8 @@
 #include <charconv>
 #include <climits>
 
+#include "gui/shared/rescan_period.h"
+
 namespace {
 
 constexpr int kMaxColumnWidth = 10000;
@@ -136,4 +138,13 @@ void CWindowSettings::StoreSearchRange(const std::string& text) {
 
 void CWindowSettings::WriteIfChanged(const std::string& name, const std::string& value) {
     if (m_storage.Read(name) != value) m_storage.Write(name, value);
+}
+
+int CWindowSettings::LoadRescanPeriod() const {
+    const std::optional<std::string> value = m_storage.Read("RescanEvery");
+    return value ? CRescanPeriod::Parse(Trimmed(*value)) : 0;
+}
+
+void CWindowSettings::StoreRescanPeriod(int seconds) {
+    WriteIfChanged("RescanEvery", std::to_string(CRescanPeriod::Parse(std::to_string(seconds))));
 }

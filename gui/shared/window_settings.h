@@ -1,8 +1,8 @@
 #pragma once
 // The one owner of the settings the windows remember and of their value names: the main
 // window's rectangle ("Left", "Top", "Right", "Bottom"), the list's column widths and order and
-// its sort, whether the transfer buttons are shown, and the last address search. Every value is
-// a text; a value that is missing or does not parse leaves the window's default.
+// its sort, whether the transfer buttons are shown, the last address search and the rescan period.
+// Every value is a text; a value that is missing or does not parse leaves the window's default.
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +43,9 @@ public:
     void StoreTransferButtonsShown(bool shown);
     std::string LoadSearchRange() const;
     void StoreSearchRange(const std::string& text);
+    // "Rescan Every...": seconds, 0 for off (CRescanPeriod).
+    int LoadRescanPeriod() const;
+    void StoreRescanPeriod(int seconds);
 
     // The number at the start of a stored text: white space, an optional sign, digits.
     static int ParseEdge(const std::string& text);

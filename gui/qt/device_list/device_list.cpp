@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include <QColor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -56,7 +59,8 @@ void CDeviceList::SetupColumns() {
 }
 
 bool CDeviceList::Clear() {
-    if (m_pList == nullptr) return true;
+    if (m_pList == nullptr || m_bKeepingScan) return true;
+    m_marks.clear();
     beginResetModel();
     m_table.Clear();  // destroys every record
     endResetModel();
@@ -85,15 +89,25 @@ bool CDeviceList::AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const Devic
     // the replaced row goes, the new row appears with empty cells, and only then its texts are
     // asked for (a "Wrong Password" box shows over the row that exists).
     const int removedRow = m_table.RowOfMac(device->GetMacText());
-    if (removedRow >= 0) {
-        beginRemoveRows(QModelIndex(), removedRow, removedRow);
-        m_table.RemoveRow(removedRow);
-        endRemoveRows();
+    int placedRow = -1;
+    if (removedRow >= 0 && m_bKeepingScan) {
+        // A rescan that keeps the rows swaps the record in one step; a selected row stays so.
+        ReorderRowsByMac([&] {
+            m_table.RemoveRow(removedRow);
+            placedRow = m_table.PlaceDevice(std::move(device));
+            m_table.SetOrigin(placedRow, origin);
+        });
+    } else {
+        if (removedRow >= 0) {
+            beginRemoveRows(QModelIndex(), removedRow, removedRow);
+            m_table.RemoveRow(removedRow);
+            endRemoveRows();
+        }
+        placedRow = m_table.PlacementRow(*device);
+        beginInsertRows(QModelIndex(), placedRow, placedRow);
+        m_table.SetOrigin(m_table.PlaceDevice(std::move(device)), origin);
+        endInsertRows();
     }
-    const int placedRow = m_table.PlacementRow(*device);
-    beginInsertRows(QModelIndex(), placedRow, placedRow);
-    m_table.SetOrigin(m_table.PlaceDevice(std::move(device)), origin);
-    endInsertRows();
 
     // The table says whether this reply is the one to warn about; the window shows the box
     // before the row's texts appear.
@@ -124,15 +138,55 @@ bool CDeviceList::AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const Devic
     }
     for (int column : CColumnWidthRule::kFittedOnAdd)
         FitColumn(column, ToText(m_table.CellText(shownRow, column)));
+    if (m_bKeepingScan) m_answered.emplace_back(added->GetMacText(), RowValues(shownRow));
     return true;
 }
 
 bool CDeviceList::ScanStarted() {
     if (m_pRescanButton != nullptr) m_pRescanButton->setEnabled(false);
+    m_bKeepingScan = m_bKeepRows;
+    m_answered.clear();
+    m_listedBefore.clear();
+    if (m_bKeepingScan) {
+        for (int row = 0; row < m_table.RowCount(); ++row)
+            m_listedBefore.push_back(
+                {m_table.Device(row)->GetMacText(), RowValues(row), MarkOf(row)});
+    }
     return true;
 }
 
+std::string CDeviceList::RowValues(int row) const {
+    std::string values;
+    for (int column = 1; column < CDeviceTable::kColumnCount; ++column)
+        values += m_table.CellText(row, column) + '\t';
+    return values;
+}
+
+RowMark CDeviceList::MarkOf(int row) const {
+    if (m_marks.empty()) return RowMark::None;
+    const CDeviceInfo* device = m_table.Device(row);
+    if (device == nullptr) return RowMark::None;
+    const auto it = m_marks.find(device->GetMacText());
+    return it == m_marks.end() ? RowMark::None : it->second;
+}
+
+void CDeviceList::MarkRowsAfterScan() {
+    const bool failed = !CDiscoveryScan::LastFailure().empty();
+    m_bKeepingScan = false;
+    if (!failed) {
+        m_marks.clear();
+        for (const MarkedRow& row : CChangeMarks::AfterScan(m_listedBefore, m_answered))
+            if (row.mark != RowMark::None) m_marks.emplace(row.key, row.mark);
+    }
+    m_listedBefore.clear();
+    m_answered.clear();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, CDeviceTable::kColumnCount - 1),
+                         {Qt::ForegroundRole, Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
 bool CDeviceList::ScanEnded() {
+    if (m_bKeepingScan) MarkRowsAfterScan();
     // The window writes the scan's failure line on standard output, as the tool always has.
     const std::string line = CDiscoveryScan::LastConsoleLine();
     if (!line.empty()) {
@@ -170,6 +224,29 @@ void CDeviceList::ReorderRows(const std::function<void()>& reorder) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void CDeviceList::ReorderRowsByMac(const std::function<void()>& change) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::string> macs;
+    macs.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& i : before) {
+        const CDeviceInfo* device = m_table.Device(i.row());
+        macs.push_back(device != nullptr ? device->GetMacText() : std::string());
+    }
+
+    change();
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const std::string& mac = macs[static_cast<size_t>(i)];
+        const int row = mac.empty() ? -1 : m_table.RowOfMac(mac);
+        after.push_back(row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 int CDeviceList::TextWidth(const QString& text) const {
     if (m_pList == nullptr) return 0;
     // The text in the view's default font plus the padding the view draws around a cell's
@@ -198,6 +275,21 @@ QVariant CDeviceList::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return ToText(m_table.CellText(index.row(), index.column()));
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    const RowMark mark = MarkOf(index.row());
+    if (mark != RowMark::None) {
+        if (role == Qt::ForegroundRole && mark == RowMark::Gone)
+            return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        // Light tints that keep the text readable: green for new, amber for changed.
+        if (role == Qt::BackgroundRole && mark == RowMark::New) return QColor(222, 244, 222);
+        if (role == Qt::BackgroundRole && mark == RowMark::Changed) return QColor(255, 240, 200);
+        if (role == Qt::ToolTipRole) {
+            QString tip = QString::fromLatin1(CChangeMarks::Note(mark));
+            const QVariant reach =
+                CDeviceReachMarks::Data(m_table, index.row(), index.column(), role);
+            if (reach.isValid() && !reach.toString().isEmpty()) tip += "\n" + reach.toString();
+            return tip;
+        }
+    }
     return CDeviceReachMarks::Data(m_table, index.row(), index.column(), role);
 }
 

@@ -7,10 +7,14 @@
 #include <QAbstractTableModel>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "discovery/model/device_list_sink.h"
 #include "discovery/model/device_table.h"
+#include "gui/shared/change_marks.h"
 
 class QPushButton;
 class QTableView;
@@ -40,6 +44,15 @@ public:
     // AddDevice for one device with where its reply came from.
     bool AddDeviceFrom(std::unique_ptr<CDeviceInfo> device, const DeviceOrigin& origin);
 
+    // With keep on, a scan leaves the listed rows in place: answers update their rows (the
+    // selection stays), new devices are added, and at the scan's end the rows are marked by
+    // CChangeMarks: new, changed, or gone (no answer: greyed, "gone" in the tooltip, still
+    // listed). Off: every scan clears the list first, and no row is marked.
+    void SetKeepRows(bool keep) { m_bKeepRows = keep; }
+    bool KeepsRows() const { return m_bKeepRows; }
+    // A row's mark since the last scan that changed anything.
+    RowMark MarkOf(int row) const;
+
     // Direction rule, sort, renumbering; the selection follows its rows.
     void SortByColumn(int column);
     // Widens `column` to TextWidth(text), never narrows it.
@@ -66,6 +79,18 @@ private:
     // Runs `reorder` on the table as one layout change; persistent indexes (the selection)
     // follow their records.
     void ReorderRows(const std::function<void()>& reorder);
+    // The same for a change that replaces records: the selection follows the MAC addresses.
+    void ReorderRowsByMac(const std::function<void()>& change);
+    // The row's texts joined, to tell whether a device's values changed between scans.
+    std::string RowValues(int row) const;
+    // Marks the rows after a keeping scan; a scan that failed changes no mark.
+    void MarkRowsAfterScan();
+
+    bool m_bKeepRows = false;
+    bool m_bKeepingScan = false;  // the running scan keeps the rows
+    std::vector<MarkedRow> m_listedBefore;
+    std::vector<std::pair<std::string, std::string>> m_answered;  // MAC text, row values
+    std::unordered_map<std::string, RowMark> m_marks;             // by MAC text
 
     CDeviceTable m_table;
 };

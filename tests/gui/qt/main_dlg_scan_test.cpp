@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -12,6 +15,7 @@
 
 #include "discovery/scan/discovery_scan.h"
 #include "gui/qt/main_dlg.h"
+#include "gui/qt/rescan_timer.h"
 #include "gui/shared/command_ids.h"
 #include "platform/endpoints.h"
 #include "platform/socket_api.h"
@@ -35,15 +39,17 @@ protected:
         EXPECT_TRUE(platform::CWorkerThread::WaitForAll(10s));
         platform::g_endpoints = saved;
     }
-    // Starts the simulator with `devices` on a free port and points the scans at it.
-    void StartSimulator(const std::vector<std::string>& devices) {
+    // Starts the simulator (`process`, or the fixture's) with `devices` on a free port and points
+    // the scans at it.
+    void StartSimulator(const std::vector<std::string>& devices, CChildProcess* process = nullptr) {
+        CChildProcess& started = process != nullptr ? *process : sim;
         std::vector<std::string> argv = {KANDREL_DEVSIM_PATH, "--port", "0", "--duration", "60"};
         for (const std::string& d : devices) {
             argv.push_back("--device");
             argv.push_back(d);
         }
-        ASSERT_TRUE(sim.Start(argv));
-        const auto ready = sim.WaitForLine("ready port=", 10s);
+        ASSERT_TRUE(started.Start(argv));
+        const auto ready = started.WaitForLine("ready port=", 10s);
         ASSERT_TRUE(ready.has_value());
         platform::g_endpoints.broadcast = 0x7FFFFFFFu;  // 127.255.255.255
         platform::g_endpoints.devicePort =
@@ -148,6 +154,97 @@ TEST_F(MainDlgScanTest, ClosingAtAnyMomentOfAScanEndsItPromptlyWithThePortFree) 
         QCoreApplication::processEvents();
         sim.Stop();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainDlgScanTest, RescanEveryKeepsTheRowsAndMarksWhatChangedUntilTurnedOff) {
+    const std::string a = "02:00:00:00:00:01", b = "02:00:00:00:00:02", c = "02:00:00:00:00:03";
+    StartSimulator(
+        {"mac=" + a + ",ip=127.0.0.2,version=V1", "mac=" + b + ",ip=127.0.0.3,version=V1"});
+    CMainDlg dlg(nullptr, false);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.RescanTimer()->Period(), 0);  // off by default
+    dlg.RescanTimer()->SetPeriod(30);
+    const auto scanned = [&] {
+        return PumpUntil(
+            [&] { return g_scanBusy.load() == 0 && dlg.Item(IDC_RESCAN)->isEnabled(); }, 20s);
+    };
+    ASSERT_TRUE(dlg.RescanTimer()->Fire());
+    ASSERT_TRUE(scanned());
+    CDeviceList& list = dlg.DeviceList();
+    ASSERT_EQ(list.rowCount(), 2);
+    dlg.List()->selectRow(list.Table().RowOfMac(a));
+    ASSERT_NE(dlg.GetSelectedDevice(), nullptr);
+    const int scrolled = dlg.List()->verticalScrollBar()->value();
+
+    // The devices change: a's version, b stops answering, c appears.
+    sim.Stop();
+    CChildProcess changed;
+    StartSimulator(
+        {"mac=" + a + ",ip=127.0.0.2,version=V2", "mac=" + c + ",ip=127.0.0.4,version=V1"},
+        &changed);
+    ASSERT_TRUE(dlg.RescanTimer()->Fire());
+    ASSERT_TRUE(scanned());
+    ASSERT_EQ(list.rowCount(), 3);  // b stays listed
+    const auto markOf = [&](const std::string& mac) {
+        return list.MarkOf(list.Table().RowOfMac(mac));
+    };
+    const auto tipOf = [&](const std::string& mac) {
+        return list.data(list.index(list.Table().RowOfMac(mac), 1), Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(markOf(a), RowMark::Changed);
+    EXPECT_EQ(markOf(b), RowMark::Gone);
+    EXPECT_EQ(markOf(c), RowMark::New);
+    EXPECT_TRUE(tipOf(b).startsWith("gone")) << tipOf(b).toStdString();
+    EXPECT_TRUE(tipOf(c).startsWith("new"));
+    const QVariant grey = list.data(list.index(list.Table().RowOfMac(b), 2), Qt::ForegroundRole);
+    EXPECT_TRUE(grey.isValid());
+    EXPECT_FALSE(list.data(list.index(list.Table().RowOfMac(a), 2), Qt::ForegroundRole).isValid());
+    // The selection stayed on a, whose row was replaced, and the list did not scroll.
+    ASSERT_NE(dlg.GetSelectedDevice(), nullptr);
+    EXPECT_EQ(dlg.GetSelectedDevice()->GetMacText(), a);
+    EXPECT_EQ(dlg.List()->verticalScrollBar()->value(), scrolled);
+
+    // A scan that changes nothing keeps the marks of the last change.
+    ASSERT_TRUE(dlg.RescanTimer()->Fire());
+    ASSERT_TRUE(scanned());
+    EXPECT_EQ(markOf(a), RowMark::Changed);
+    EXPECT_EQ(markOf(b), RowMark::Gone);
+    EXPECT_EQ(markOf(c), RowMark::New);
+
+    // Off: no timed scan, and a rescan is the plain one again: the list is cleared and refilled.
+    dlg.RescanTimer()->SetPeriod(0);
+    EXPECT_FALSE(dlg.RescanTimer()->Fire());
+    dlg.OnCommand(IDC_RESCAN);
+    ASSERT_TRUE(scanned());
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_LT(list.Table().RowOfMac(b), 0);
+    EXPECT_EQ(markOf(a), RowMark::None);
+    EXPECT_EQ(markOf(c), RowMark::None);
+    dlg.done(CTemplateDialog::kIdCancel);
+}
+
+TEST_F(MainDlgScanTest, RescanEveryIsRememberedAndWaitsForARunningScan) {
+    StartSimulator({"mac=02:00:00:00:00:01,ip=127.0.0.2,delay_ms=400"});
+    {
+        CMainDlg dlg(nullptr, false);
+        ASSERT_TRUE(dlg.Create());
+        dlg.RescanTimer()->SetPeriod(300);
+        dlg.done(CTemplateDialog::kIdCancel);
+    }
+    CMainDlg dlg(nullptr, false);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.RescanTimer()->Period(), 300);
+    EXPECT_TRUE(dlg.DeviceList().KeepsRows());
+    dlg.OnCommand(IDC_RESCAN);
+    ASSERT_EQ(g_scanBusy.load(), 1);
+    EXPECT_FALSE(dlg.RescanTimer()->Fire());  // a scan runs: the timer lets it be
+    ASSERT_TRUE(PumpUntil([&] { return g_scanBusy.load() == 0; }, 20s));
+    dlg.RescanTimer()->SetPeriod(0);
+    dlg.done(CTemplateDialog::kIdCancel);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // kandrel-window-shots: takes the README's screenshots of the window on a running display. It
 // scans the devices of a simulator on loopback, sorts the list by DHCP name, selects one row and
 // photographs the window (also with the transfer buttons shown); then uploads a firmware image to
-// that device and photographs the transfer dialog once its log has ended. Usage:
-//   kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR
+// that device and photographs the transfer dialog once its log has ended. Given a second
+// simulator's port, it then turns "Rescan Every..." on, rescans against that simulator (whose
+// devices differ) and photographs the marks of a new, a changed and a gone device. Usage:
+//   kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR [LATER_PORT]
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/device_tool_app.h"
 #include "gui/qt/main_dlg.h"
+#include "gui/qt/rescan_timer.h"
 #include "gui/qt/transfer_buttons.h"
 #include "gui/qt/transfer_dlg.h"
 #include "gui/qt/transfer_progress_bar.h"
@@ -45,8 +48,9 @@ bool Photograph(QWidget* window, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr,
+                     "usage: kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR [LATER_PORT]\n");
         return 2;
     }
     std::string error;
@@ -118,6 +122,20 @@ int main(int argc, char** argv) {
             !Photograph(&transfer, outDir + "/transfer-done.png"))
             status = 1;
         transfer.done(CTemplateDialog::kIdOk);
+        if (argc == 5) {
+            // Rescans that keep the list: the first finds nothing changed, the second runs
+            // against the later devices and marks what changed.
+            window.RescanTimer()->SetPeriod(30);
+            const auto rescan = [&window] {
+                return window.RescanTimer()->Fire() &&
+                       QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kWaitMs);
+            };
+            if (!rescan() ||
+                !CEndpointOptions::Apply("--port", argv[4], &platform::g_endpoints, &error) ||
+                !rescan() || !Photograph(&window, outDir + "/window-rescan-marks.png"))
+                status = 1;
+            window.RescanTimer()->SetPeriod(0);
+        }
         window.done(CTemplateDialog::kIdCancel);
     }
     platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs));

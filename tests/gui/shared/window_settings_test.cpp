@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "gui/shared/rescan_period.h"
 #include "gui/shared/window_settings.h"
 
 namespace {
@@ -104,6 +105,32 @@ TEST(WindowSettingsTest, SortAndTheSmallerSettings) {
     EXPECT_EQ(settings.LoadSearchRange(), "");
     settings.StoreSearchRange("10.0.0.0/24");
     EXPECT_EQ(settings.LoadSearchRange(), "10.0.0.0/24");
+}
+
+TEST(WindowSettingsTest, RescanPeriodIsOneOfTheChoicesOrOff) {
+    MapStorage storage;
+    CWindowSettings settings(storage);
+    EXPECT_EQ(settings.LoadRescanPeriod(), 0);  // off by default
+    settings.StoreRescanPeriod(60);
+    EXPECT_EQ(storage.values["RescanEvery"], "60");
+    EXPECT_EQ(settings.LoadRescanPeriod(), 60);
+    settings.StoreRescanPeriod(7);  // no choice: stored as off
+    EXPECT_EQ(settings.LoadRescanPeriod(), 0);
+    const struct {
+        const char* stored;
+        int period;
+    } cases[] = {{"30", 30}, {" 300 ", 300}, {"1", 0},          {"-10", 0},
+                 {"10s", 0}, {"", 0},        {"99999999999", 0}};
+    for (const auto& c : cases) {
+        storage.values["RescanEvery"] = c.stored;
+        EXPECT_EQ(settings.LoadRescanPeriod(), c.period) << "stored: '" << c.stored << "'";
+    }
+    // Each choice has a text; off is the first.
+    const auto& choices = CRescanPeriod::Choices();
+    ASSERT_FALSE(choices.empty());
+    EXPECT_EQ(choices.front().seconds, 0);
+    EXPECT_EQ(CRescanPeriod::IndexOf(300), 4u);
+    EXPECT_EQ(CRescanPeriod::IndexOf(11), 0u);
 }
 
 }  // namespace
