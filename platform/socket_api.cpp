@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
-#include <vector>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -14,7 +13,6 @@
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -218,47 +216,6 @@ int WaitReadable(SOCKET s, long seconds, long microseconds) {
 
 int WaitWritable(SOCKET s, long seconds, long microseconds) {
     return WaitFor(s, true, seconds, microseconds);
-}
-
-int WaitAnyReadable(const SOCKET* sockets, size_t count, long seconds, long microseconds,
-                    bool* ready) {
-    if (count == 0) return kSocketError;
-#ifdef _WIN32
-    if (count > FD_SETSIZE) return kSocketError;
-    fd_set set;
-    FD_ZERO(&set);
-    for (size_t i = 0; i < count; ++i) {
-        if (sockets[i] == kInvalidSocket) return kSocketError;
-        FD_SET(sockets[i], &set);
-    }
-    timeval tv{};
-    tv.tv_sec = seconds;
-    tv.tv_usec = static_cast<decltype(tv.tv_usec)>(microseconds);
-    int result = 0;
-    fd_set waiting = set;
-    do {
-        waiting = set;
-        result = select(0, &waiting, nullptr, nullptr, &tv);
-    } while (result < 0 && Interrupted());
-    if (result < 0) return kSocketError;
-    for (size_t i = 0; i < count; ++i) ready[i] = FD_ISSET(sockets[i], &waiting) != 0;
-    return result;
-#else
-    // poll has no bound on the descriptors' numbers, unlike select.
-    std::vector<pollfd> waiting(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (sockets[i] == kInvalidSocket) return kSocketError;
-        waiting[i] = pollfd{sockets[i], POLLIN, 0};
-    }
-    const long long ms = seconds * 1000LL + (microseconds + 999) / 1000;
-    int result = 0;
-    do {
-        result = poll(waiting.data(), waiting.size(), static_cast<int>(ms));
-    } while (result < 0 && Interrupted());
-    if (result < 0) return kSocketError;
-    for (size_t i = 0; i < count; ++i) ready[i] = waiting[i].revents != 0;
-    return result;
-#endif
 }
 
 int SendSome(SOCKET s, const void* data, int length) {
