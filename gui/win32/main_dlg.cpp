@@ -70,6 +70,11 @@ BOOL CMainDlg::OnInitDialog() {
         if (widths[column] > 0)
             ListView_SetColumnWidth(m_deviceList.Handle(), static_cast<int>(column),
                                     widths[column]);
+    // The headers' order as the user dragged them last time (stored on closing).
+    std::vector<int> order = m_settings.LoadColumnOrder(CDeviceTable::kColumnCount);
+    if (!order.empty())
+        ListView_SetColumnOrderArray(m_deviceList.Handle(), static_cast<int>(order.size()),
+                                     order.data());
     RestorePlacement();
     LayoutControls();
     SetTimer(Handle(), kStatusTimer, kStatusRefreshMs, nullptr);
