@@ -31,69 +31,72 @@ protected:
         CDiscoveryScan::SetReceiveRoomForTesting(0, 0);
     }
 
+    struct HeldUpScan {
+        int listedInFirstRound = 0;
+        int listed = 0;
+        size_t requests = 0;
+        ScanReport report;
+    };
+
+    // A scan of the devices below whose first hand-over of each round (after the quiet second)
+    // waits, and the reader with it. Answers spread over 20 ms, in a new order each round.
+    HeldUpScan ScanHeldUp() {
+        LoopbackSimulator sim(Devices(), 20);
+        auto sink = std::make_shared<ScanRecordingSink>();
+        Clock::time_point lastAdd{};
+        HeldUpScan scan;
+        sink->SetOnAdd([&] {
+            const Clock::time_point now = Clock::now();
+            if (now - lastAdd > std::chrono::milliseconds(700))
+                std::this_thread::sleep_for(kHoldUp);
+            lastAdd = Clock::now();
+            if (sim.Requests().size() == 1) scan.listedInFirstRound = sink->Table().RowCount();
+        });
+        m_scan.Start(sink);
+        EXPECT_TRUE(sink->WaitUntilEnded(std::chrono::seconds(60)));
+        scan.listed = sink->Table().RowCount();
+        scan.requests = sim.Requests().size();
+        scan.report = ScanReport::Last();
+        return scan;
+    }
+
+    static std::vector<SimDevice> Devices() {
+        std::vector<SimDevice> devices;
+        for (int n = 1; n <= kDevices; ++n) {
+            const std::string ip = "127.0.0." + std::to_string(9 + n);
+            devices.push_back(LoopbackDevice(n, ip.c_str()));
+        }
+        return devices;
+    }
+
     CDiscoveryScan m_scan;
 };
 
-std::vector<SimDevice> Devices() {
-    std::vector<SimDevice> devices;
-    for (int n = 1; n <= kDevices; ++n) {
-        const std::string ip = "127.0.0." + std::to_string(9 + n);
-        devices.push_back(LoopbackDevice(n, ip.c_str()));
-    }
-    return devices;
-}
-
 TEST_F(LostReplyScanTest, TheNextRoundGoesOutAndListsDevicesTheFirstLost) {
-    // Answers spread over 20 ms, in a new order each round.
-    LoopbackSimulator sim(Devices(), 20);
-    auto sink = std::make_shared<ScanRecordingSink>();
-    Clock::time_point lastAdd{};
-    int listedInFirstRound = 0;
-    sink->SetOnAdd([&] {
-        // The first hand-over of a round (after the quiet second) waits, and the reader with it.
-        const Clock::time_point now = Clock::now();
-        if (now - lastAdd > std::chrono::milliseconds(700)) std::this_thread::sleep_for(kHoldUp);
-        lastAdd = Clock::now();
-        if (sim.Requests().size() == 1) listedInFirstRound = sink->Table().RowCount();
-    });
-    m_scan.Start(sink);
-    ASSERT_TRUE(sink->WaitUntilEnded(std::chrono::seconds(60)));
-    const int listed = sink->Table().RowCount();
-    const ScanReport report = ScanReport::Last();
+    const HeldUpScan scan = ScanHeldUp();
 
-    EXPECT_GT(listedInFirstRound, 0);
-    EXPECT_LT(listedInFirstRound, kDevices / 2) << "the first round lost too few replies";
-    EXPECT_GE(sim.Requests().size(), 2u);
-    EXPECT_EQ(report.rounds, static_cast<int>(sim.Requests().size()));
-    EXPECT_GT(listed, listedInFirstRound) << "no device missing from the first round was listed";
+    EXPECT_GT(scan.listedInFirstRound, 0);
+    EXPECT_LT(scan.listedInFirstRound, kDevices / 2) << "the first round lost too few replies";
+    EXPECT_GE(scan.requests, 2u);
+    EXPECT_EQ(scan.report.rounds, static_cast<int>(scan.requests));
+    EXPECT_GT(scan.listed, scan.listedInFirstRound)
+        << "no device missing from the first round was listed";
     // What is still missing is counted, and loopback's /8 is too large to sweep.
-    EXPECT_EQ(report.lostReplies, static_cast<uint32_t>(kDevices - listed));
-    EXPECT_FALSE(report.swept);
-    EXPECT_EQ(report.notSwept, std::vector<std::string>{"lo 127.0.0.0/8"});
+    EXPECT_EQ(scan.report.lostReplies, static_cast<uint32_t>(kDevices - scan.listed));
+    EXPECT_FALSE(scan.report.swept);
+    EXPECT_EQ(scan.report.notSwept, std::vector<std::string>{"lo 127.0.0.0/8"});
 }
 
 TEST_F(LostReplyScanTest, SocketsSharingThePortKeepWhatOneSocketLoses) {
     if (!platform::CSharedPortSockets::Supported()) GTEST_SKIP() << "no port sharing here";
-    // The same hold-up as above, with fifteen more sockets of the same small buffer on the port.
+    // The same hold-up, with fifteen more sockets of the same small buffer on the port.
     CDiscoveryScan::SetReceiveRoomForTesting(kSmallBuffer, 1, 15);
-    LoopbackSimulator sim(Devices(), 20);
-    auto sink = std::make_shared<ScanRecordingSink>();
-    Clock::time_point lastAdd{};
-    int listedInFirstRound = 0;
-    sink->SetOnAdd([&] {
-        const Clock::time_point now = Clock::now();
-        if (now - lastAdd > std::chrono::milliseconds(700)) std::this_thread::sleep_for(kHoldUp);
-        lastAdd = Clock::now();
-        if (sim.Requests().size() == 1) listedInFirstRound = sink->Table().RowCount();
-    });
-    m_scan.Start(sink);
-    ASSERT_TRUE(sink->WaitUntilEnded(std::chrono::seconds(60)));
-    const ScanReport report = ScanReport::Last();
+    const HeldUpScan scan = ScanHeldUp();
 
     // The replies went to all the sockets and waited there through the hold-up.
-    EXPECT_GT(listedInFirstRound, kDevices / 2);
-    EXPECT_EQ(sink->Table().RowCount(), kDevices);
-    EXPECT_EQ(report.lostReplies, 0u);
+    EXPECT_GT(scan.listedInFirstRound, kDevices / 2);
+    EXPECT_EQ(scan.listed, kDevices);
+    EXPECT_EQ(scan.report.lostReplies, 0u);
 }
 
 }  // namespace
