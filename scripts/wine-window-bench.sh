@@ -11,6 +11,8 @@
 # OUT-FOLDER/window-10000.png.
 # Usage: wine-window-bench.sh KANDREL.EXE NATIVE-KANDREL-DEVSIM [RUNS] [OUT-FOLDER]
 set -euo pipefail
+. "$(dirname "$0")/lib/wine-display.sh"
+. "$(dirname "$0")/lib/devsim-port.sh"
 exe=$(realpath "$1")
 devsim=$(realpath "$2")
 runs="${3:-3}"
@@ -43,14 +45,6 @@ fail() {
     done
     exit 1
 }
-# Waits up to $1 tenths of a second for `$2` to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
-window() { xdotool search --onlyvisible --name "$1" | head -1; }
 
 if [ "$(id -u)" = 0 ] && [ -w "$rmem" ]; then
     old_rmem=$(cat "$rmem")
@@ -60,24 +54,13 @@ else
     cap_note="net.core.rmem_max left at $(cat "$rmem") (not root)"
 fi
 
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 xdpyinfo || wait_for 50 xdotool getmouselocation || fail "no X display"
-mkdir -p "$WINEPREFIX"
-timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot did not finish"
-timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-for value in Left=1 Top=1 Right=801 Bottom=721; do
-    timeout 60 "$wine" reg add 'HKCU\Software\Quorvelin\Kndrl' /v "${value%=*}" /d "${value#*=}" \
-        /f >/dev/null 2>&1
-done
-if [ -d /usr/share/wine/fonts ]; then
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-fi
+start_display
+# A window of a known size (the stored rectangle).
+prepare_prefix Left=1 Top=1 Right=801 Bottom=721
 
 "$devsim" --generate "$devices" --port 0 --duration 1800 >"$work/devsim.log" 2>&1 &
 pids+=($!)
-wait_for 300 grep -q "ready port=" "$work/devsim.log" || fail "the simulator did not start"
-port=$(sed -n 's/^ready port=\([0-9]*\).*/\1/p' "$work/devsim.log" | head -1)
+port=$(devsim_ready_port "$work/devsim.log" 300) || fail "the simulator did not start"
 
 echo "Wine $("$wine" --version 2>/dev/null), $(nproc) cores; $cap_note"
 echo "Load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -8,6 +8,8 @@
 # are, and asserts on that report and on the simulator's log. Screenshots go to OUT-FOLDER.
 # Usage: wine-window-test.sh KANDREL.EXE NATIVE-KANDREL-DEVSIM [OUT-FOLDER]
 set -euo pipefail
+. "$(dirname "$0")/lib/wine-display.sh"
+. "$(dirname "$0")/lib/devsim-port.sh"
 exe=$(realpath "$1")
 devsim=$(realpath "$2")
 out=$(realpath -m "${3:-build/mingw/window-test}")
@@ -36,14 +38,6 @@ fail() {
     shot failure || true
     exit 1
 }
-# Waits up to $1 tenths of a second for `$2` to succeed.
-wait_for() {
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
-window() { xdotool search --onlyvisible --name "$1" | head -1; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 # Keys reach a Wine window only while the pointer is over it.
 point_at() {
@@ -52,30 +46,16 @@ point_at() {
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
 }
 
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 xdpyinfo || wait_for 50 xdotool getmouselocation || fail "no X display"
-
-# A prefix of the test's own: no window manager wait on every close, the fonts Wine's dialogs use.
-mkdir -p "$WINEPREFIX"
-timeout 300 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot did not finish"
-timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+start_display
 # The transfer buttons shown, and a window tall enough for them (the stored rectangle).
-for value in ShowTransferButtons=1 Left=1 Top=1 Right=801 Bottom=721; do
-    timeout 60 "$wine" reg add 'HKCU\Software\Quorvelin\Kndrl' /v "${value%=*}" /d "${value#*=}" \
-        /f >/dev/null 2>&1
-done
-if [ -d /usr/share/wine/fonts ]; then
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-fi
+prepare_prefix ShowTransferButtons=1 Left=1 Top=1 Right=801 Bottom=721
 
 "$devsim" --port 0 --duration 300 \
     --device "mac=02:00:00:04:00:01,ip=127.0.0.1,netmask=255.0.0.0,version=W1,dhcp_name=loop,time=60,password=secret" \
     --device "mac=02:00:00:00:00:02,ip=127.0.0.2,netmask=255.0.0.0,version=W2,dhcp_name=two,time=60,password=secret" \
     >"$work/devsim.log" 2>&1 &
 pids+=($!)
-wait_for 100 grep -q "ready port=" "$work/devsim.log" || fail "the simulator did not start"
-port=$(sed -n 's/^ready port=\([0-9]*\).*/\1/p' "$work/devsim.log" | head -1)
+port=$(devsim_ready_port "$work/devsim.log" 100) || fail "the simulator did not start"
 
 printf 'x' >"$work/image.bin"
 head -c 4096 /dev/urandom >>"$work/image.bin"
