@@ -20,6 +20,10 @@ built=$(date +%s)
 echo "windows cross build: $((built - start)) s"
 
 mkdir -p "$WINEPREFIX"
+# One Wine server for the whole run: left alone, it exits a few seconds after its last program,
+# and a test that starts in that moment loses its connection ("recvmsg: Connection reset").
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p </dev/null >/dev/null 2>&1
 timeout 300 "$wine" wineboot -i >/dev/null 2>&1
 # Every wait of the tests is bounded; this bounds each test and the run as a whole as well.
 timeout 1800 ctest --preset mingw -j "$jobs" --timeout 600
