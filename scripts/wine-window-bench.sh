@@ -19,23 +19,14 @@ runs="${3:-3}"
 out=$(realpath -m "${4:-build/mingw/window-bench}")
 devices=10000
 granted=33554432  # the receive buffer the scan asks for
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-work=$(mktemp -d)
+begin_session
 mkdir -p "$out"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export DISPLAY=":$((50 + $$ % 200))"
 rmem=/proc/sys/net/core/rmem_max
 old_rmem=""
-pids=()
 
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    stop_session
     if [ -n "$old_rmem" ]; then echo "$old_rmem" >"$rmem" && echo "net.core.rmem_max restored to $old_rmem"; fi
-    rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {

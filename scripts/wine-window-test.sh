@@ -13,23 +13,10 @@ set -euo pipefail
 exe=$(realpath "$1")
 devsim=$(realpath "$2")
 out=$(realpath -m "${3:-build/mingw/window-test}")
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-work=$(mktemp -d)
+begin_session
 mkdir -p "$out"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export DISPLAY=":$((50 + $$ % 200))"
 report="$work/report.log"
-pids=()
-
-cleanup() {
-    "$wineserver" -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap stop_session EXIT
 fail() {
     echo "wine window test: FAILED: $*" >&2
     for f in "$report" "$work/devsim.log" "$work/kandrel.log"; do

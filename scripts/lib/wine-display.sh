@@ -1,5 +1,25 @@
 # Helpers for running kandrel.exe under Wine on a private Xvfb display; sourced by the Wine window
-# scripts. The caller sets WINEPREFIX, DISPLAY, $wine, $work and the array pids, and defines fail.
+# scripts, which then call begin_session and define fail.
+
+# A work folder, a Wine prefix in it and a display number of this run's own; stop_session ends
+# what the run started (the Wine server, the processes in pids) and removes the folder.
+begin_session() {
+    wine=/usr/lib/wine/wine64
+    wineserver=/usr/lib/wine/wineserver
+    work=$(mktemp -d)
+    export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export DISPLAY=":$((50 + $$ % 200))"
+    pids=()
+}
+
+stop_session() {
+    "$wineserver" -k 2>/dev/null || true
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
 
 # Waits up to $1 tenths of a second for `$2...` to succeed.
 wait_for() {
