@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the window (docs/window-selected.png, docs/window-filter.png,
-# docs/window-transfer-buttons.png, docs/transfer-progress.png, docs/transfer-done.png)
+# docs/window-transfer-buttons.png, docs/transfer-progress.png, docs/transfer-done.png,
+# docs/window-assign.png)
 # under Xvfb, against simulated devices on loopback. Needs xvfb-run.
 set -euo pipefail
 . "$(dirname "$0")/lib/devsim-port.sh"
@@ -20,4 +21,4 @@ head -c 65536 /dev/urandom >"$work/image.bin"
 export XDG_CONFIG_HOME="$work/config"  # the stored rectangle of this run stays out of the way
 timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$bin/tests/gui/qt/kandrel-window-shots" "$port" "$work/image.bin" docs
-echo "written: docs/window-selected.png docs/window-filter.png docs/window-transfer-buttons.png docs/transfer-progress.png docs/transfer-done.png"
+echo "written: docs/window-selected.png docs/window-filter.png docs/window-transfer-buttons.png docs/transfer-progress.png docs/transfer-done.png docs/window-assign.png"
