@@ -42,8 +42,9 @@ protected:
     QTemporaryDir dir;
 };
 
-const std::vector<QString> kDescribedMenu = {
-    "Rescan", "Show in Browser", "-", "Configure...", "-", "Copy", "Export List...", "Filter"};
+const std::vector<QString> kDescribedMenu = {"Rescan",       "Show in Browser",     "-",
+                                             "Configure...", "Assign Addresses...", "-",
+                                             "Copy",         "Export List...",      "Filter"};
 
 struct StoredCase {
     const char* name;
