@@ -14,16 +14,20 @@ ALLOWED = {
     "options": {"platform"},
     "discovery/model": {"platform"},
     "discovery/scan": {"platform", "discovery/model"},
+    "discovery/assign": {"platform", "discovery/model", "discovery/scan"},
     "transfer": {"platform", "discovery/model", "discovery/scan"},
     "devsim": {"platform", "options"},
-    "cli": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
+    "cli": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
+            "transfer"},
     # gui/ itself holds no sources: a folder of it that no layer names is never included from
     # outside it.
     "gui": set(),
-    "gui/shared": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
-    "gui/qt": {"platform", "options", "discovery/model", "discovery/scan", "transfer", "gui/shared"},
-    "gui/win32": {"platform", "options", "discovery/model", "discovery/scan", "transfer",
-                  "gui/shared"},
+    "gui/shared": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
+                   "transfer"},
+    "gui/qt": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
+               "transfer", "gui/shared"},
+    "gui/win32": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
+                  "transfer", "gui/shared"},
 }
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")
@@ -40,6 +44,7 @@ FORBIDDEN_SYSTEM = {
     "options": NO_TOOLKIT,
     "discovery/model": NO_TOOLKIT,
     "discovery/scan": NO_TOOLKIT,
+    "discovery/assign": NO_TOOLKIT,
     "transfer": NO_TOOLKIT,
     "devsim": NO_TOOLKIT,
     "cli": NO_TOOLKIT,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the window (docs/window-selected.png, docs/window-filter.png,
 # docs/window-transfer-buttons.png, docs/transfer-progress.png, docs/transfer-done.png,
-# docs/window-rescan-marks.png) under Xvfb, against simulated devices on loopback. Needs xvfb-run.
+# docs/window-assign.png, docs/window-rescan-marks.png) under Xvfb, against simulated devices on
+# loopback. Needs xvfb-run.
 set -euo pipefail
 . "$(dirname "$0")/lib/devsim-port.sh"
 cd "$(dirname "$0")/.."
@@ -29,4 +30,4 @@ head -c 65536 /dev/urandom >"$work/image.bin"
 export XDG_CONFIG_HOME="$work/config"  # the stored rectangle of this run stays out of the way
 timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$bin/tests/gui/qt/kandrel-window-shots" "$port" "$work/image.bin" docs "$later_port"
-echo "written: docs/window-selected.png docs/window-filter.png docs/window-transfer-buttons.png docs/transfer-progress.png docs/transfer-done.png docs/window-rescan-marks.png"
+echo "written: docs/window-selected.png docs/window-filter.png docs/window-transfer-buttons.png docs/transfer-progress.png docs/transfer-done.png docs/window-assign.png docs/window-rescan-marks.png"

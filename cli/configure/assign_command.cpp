@@ -2,14 +2,15 @@
 
 #include "cli/cli_options.h"
 #include "cli/configure/assign_csv_reader.h"
-#include "cli/configure/assign_plan.h"
-#include "cli/configure/assign_run.h"
+#include "cli/configure/assign_report.h"
 #include "cli/configure/configure_check.h"
 #include "cli/configure/device_password.h"
 #include "cli/configure/request_preview.h"
-#include "cli/configure/spoof_check.h"
 #include "cli/scan/reach_options.h"
 #include "cli/scan/scan_runner.h"
+#include "discovery/assign/assign_plan.h"
+#include "discovery/assign/assign_run.h"
+#include "discovery/assign/spoof_check.h"
 #include "platform/endpoints.h"
 
 namespace {
@@ -68,7 +69,7 @@ int Assign(const CAssignPlan& plan, const CDeviceTable& before, CDevicePassword&
            std::ostream& err) {
     std::ostream& planOut = flags.json ? err : out;
     CAssignRun run(plan, before);
-    run.PrintPlan(planOut);
+    CAssignReport::PrintPlan(run, planOut);
     const std::vector<std::string> reasons = plan.Reasons(before);
     if (!CConfigureCheck::Allowed(reasons, flags.force, kPrefix, err)) return 2;
     std::string error;
@@ -86,11 +87,13 @@ int Assign(const CAssignPlan& plan, const CDeviceTable& before, CDevicePassword&
         return run.AllFound() ? 0 : 1;
     }
     planOut << "\n";
-    run.Run(password.Text(), kPrefix, err);
+    CAssignRun::Events events;
+    events.line = [&err](const std::string& line) { err << line << "\n"; };
+    run.Run(password.Text(), kPrefix, events);
     if (flags.json)
-        run.PrintResultsJson(out);
+        CAssignReport::PrintResultsJson(run, out);
     else
-        run.PrintResults(out);
+        CAssignReport::PrintResults(run, out);
     return run.AllTook() ? 0 : 1;
 }
 

@@ -9,7 +9,7 @@
 // a larger one is refused. Bad fields are echoed shortened and escaped.
 #include <string>
 
-#include "cli/configure/assign_plan.h"
+#include "discovery/assign/assign_plan.h"
 
 class CAssignCsvReader {
 public:

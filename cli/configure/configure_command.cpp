@@ -2,18 +2,18 @@
 
 #include "cli/cli_options.h"
 #include "cli/configure/configure_check.h"
-#include "cli/configure/configure_scan.h"
 #include "cli/configure/device_password.h"
 #include "cli/configure/request_preview.h"
-#include "cli/configure/spoof_check.h"
 #include "cli/console/list_printer.h"
 #include "cli/scan/device_target.h"
 #include "cli/scan/reach_options.h"
-#include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
+#include "discovery/assign/configure_scan.h"
+#include "discovery/assign/spoof_check.h"
 #include "discovery/model/settings_check.h"
 #include "discovery/scan/configure_route.h"
 #include "discovery/scan/discovery_scan.h"
+#include "discovery/scan/reply_log.h"
 #include "platform/address_text.h"
 #include "platform/secret_memory.h"
 
@@ -106,8 +106,9 @@ int Configure(const ConfigureRequest& request, uint32_t oldAddress, const std::s
     CDeviceTable table;
     CReplyLog replies;
     std::string error;
+    const auto warn = [&err](const std::string& text) { err << text << "\n"; };
     if (!CConfigureScan::Run(request.mac, request.ip, request.netmask, request.gateway, password,
-                             "", table, replies, err, &error)) {
+                             table, replies, warn, &error)) {
         err << kPrefix << error << "\n";
         return 1;
     }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli/scan/device_target.h"
-#include "cli/scan/reply_log.h"
 #include "discovery/model/device_info.h"
 #include "discovery/model/device_table.h"
+#include "discovery/scan/reply_log.h"
 
 class CFleetSelection {
 public:

@@ -10,11 +10,11 @@
 #include "cli/console/writable_target.h"
 #include "cli/scan/device_target.h"
 #include "cli/scan/reach_options.h"
-#include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
 #include "cli/transfer/firmware_fleet.h"
 #include "cli/transfer/image_reader.h"
 #include "discovery/model/device_table.h"
+#include "discovery/scan/reply_log.h"
 #include "transfer/transfer_job.h"
 
 namespace {

@@ -5,31 +5,16 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QValidator>
 #include <algorithm>
 #include <iterator>
 
 #include "discovery/model/wire_format.h"
 #include "gui/qt/ip_address_edit.h"
+#include "gui/qt/password_field.h"
 #include "gui/shared/configure_form.h"
 #include "platform/secret_memory.h"
 
 namespace {
-// The request carries the password as single-byte text: only Latin-1 characters can be typed,
-// so every typed character is one byte and the length limit is exact.
-class PasswordValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& /*position*/) const override {
-        for (const QChar c : input) {
-            if (c.unicode() > 0xFF ||
-                !CConfigureForm::PasswordCharAllowed(static_cast<unsigned char>(c.unicode())))
-                return Invalid;
-        }
-        return Acceptable;
-    }
-};
-
 // The edits hold single-byte (Latin-1) text, as the platform's ANSI edits do.
 std::string ToSingleByte(const QString& text) { return text.toLatin1().toStdString(); }
 
@@ -106,11 +91,7 @@ bool CConfigureDlg::OnInitDialog() {
     m_editUserName->setText(QString::fromLatin1(CConfigureForm::kUserName));
     MakeReadOnly(m_editUserName);
 
-    m_editPassword->setEchoMode(QLineEdit::Password);
-    m_editPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    // A longer password could never reach the request, which carries at most this many bytes.
-    m_editPassword->setMaxLength(static_cast<int>(CConfigureForm::PasswordMax()));
-    m_editPassword->setValidator(new PasswordValidator(m_editPassword));
+    CPasswordField::SetUp(m_editPassword);
     return true;
 }
 
@@ -118,16 +99,13 @@ void CConfigureDlg::OnOK() {
     if (m_ipAddress && m_editUserName && m_editPassword && m_ipNetmask && m_ipRouter) {
         const uint32_t ip = m_ipAddress->GetAddress();
         const std::string userName = ToSingleByte(m_editUserName->text());
-        // The password's own copies are wiped here; the field's text goes with clear() below.
-        QByteArray typed = m_editPassword->text().toLatin1();
-        std::string password(typed.constData(), static_cast<size_t>(typed.size()));
-        platform::CSecretMemory::Wipe(typed.data(), static_cast<size_t>(typed.size()));
+        // The password's copies on the way are wiped; the field is cleared.
+        std::string password = CPasswordField::Take(m_editPassword);
         const uint32_t netmask = m_ipNetmask->GetAddress();
         const uint32_t router = m_ipRouter->GetAddress();
         m_settings = CNetSettings(m_mac, ip, netmask, router, userName, std::move(password));
         platform::CSecretMemory::Wipe(password);  // a short moved-from text keeps its bytes
         // The password lives on only in m_settings, for the caller's request.
-        m_editPassword->clear();
     }
     EndDialog(kIdOk);
 }

@@ -15,6 +15,7 @@
 
 #include "discovery/model/bridged_list_sink.h"
 #include "gui/qt/about_dlg.h"
+#include "gui/qt/assign_dlg.h"
 #include "gui/qt/command_reasons.h"
 #include "gui/qt/device_list/device_list_header.h"
 #include "gui/qt/device_list/filter_bar.h"
@@ -135,11 +136,13 @@ void CMainDlg::InstallAboutEntry() {
     auto* search = new QAction(QStringLiteral("Search Addresses..."), this);
     connect(search, &QAction::triggered, this, [this] { SearchAddresses(); });
     m_rescanTimer = new CRescanTimer(this, m_deviceList, [this] { Rescan(); });
-    m_btnWindowMenu =
-        CWindowMenuButton::Create(this, text,
-                                  {m_listCommands->ExportEntry(), search, m_filterBar->Entry(),
-                                   m_rescanTimer->Entry(), m_transferButtons->Entry()},
-                                  [this] { OnSysCommand(CMD_ABOUT); });
+    auto* assign = new QAction(QStringLiteral("Assign Addresses..."), this);
+    connect(assign, &QAction::triggered, this, [this] { AssignAddresses(); });
+    m_btnWindowMenu = CWindowMenuButton::Create(
+        this, text,
+        {m_listCommands->ExportEntry(), search, assign, m_filterBar->Entry(),
+         m_rescanTimer->Entry(), m_transferButtons->Entry()},
+        [this] { OnSysCommand(CMD_ABOUT); });
     // After the buttons' own handler: they are shown or hidden before the column is laid out.
     connect(m_transferButtons->Entry(), &QAction::toggled, this, [this] {
         LayoutControls();
@@ -243,6 +246,9 @@ bool CMainDlg::OnCommand(int id) {
         case IDC_FIRMWARE:
             UpdateFirmware();
             return true;
+        case CMD_ASSIGN_ADDRESSES:
+            AssignAddresses();
+            return true;
         case CMD_RESCAN:
         case IDC_RESCAN:
             Rescan();
@@ -274,6 +280,10 @@ void CMainDlg::OnHeaderItemClick(int column, int button) {
 }
 
 void CMainDlg::ConfigureDevice() { m_deviceCommands.Configure(); }
+
+void CMainDlg::AssignAddresses() {
+    CAssignDlg::Run(this, m_deviceList.Table(), [this] { Rescan(); });
+}
 
 void CMainDlg::ShowDeviceInBrowser() { m_deviceCommands.ShowInBrowser(); }
 
@@ -342,6 +352,7 @@ std::unique_ptr<QMenu> CMainDlg::BuildContextMenu(QPoint point) {
     add("Show in Browser", CMD_SHOW_IN_BROWSER, CCommandRules::MenuEntryEnabled(n));
     menu->addSeparator();
     add("Configure...", CMD_CONFIGURE, CCommandRules::MenuEntryEnabled(n));
+    add("Assign Addresses...", CMD_ASSIGN_ADDRESSES, m_deviceList.Table().RowCount() > 0);
     // The key that rescans, shown beside the entry (the key itself is the window's).
     CListCommands::ShowKey(menu->actions().front(), QKeySequence(Qt::Key_F5));
     // Beyond the described menu, after its entries: the list as a whole.

@@ -48,6 +48,9 @@ public:
         CSearchAddressesDlg::Run(this, [this] { m_scan.Start(m_sink); });
     }
 
+    // "Assign Addresses...": new addresses for many devices (CAssignDlg), then a rescan.
+    void AssignAddresses();
+
     // The record of the only selected row, or null. Owned by the list; valid while its row is.
     const CDeviceInfo* GetSelectedDevice() const;
     // The window's parts, for tests and benchmarks.

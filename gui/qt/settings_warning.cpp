@@ -23,7 +23,10 @@ bool CSettingsWarning::Confirm(QWidget* parent, const CNetSettings& settings,
                                const std::vector<uint32_t>& otherAddresses) {
     const std::string question = CSettingsWarningText::Compose(settings, otherAddresses);
     if (question.empty()) return true;
-    const QString text = QString::fromStdString(question);
+    return Ask(parent, QString::fromStdString(question));
+}
+
+bool CSettingsWarning::Ask(QWidget* parent, const QString& text) {
     if (Hook()) return Hook()(text);
     return QMessageBox::warning(parent, QCoreApplication::applicationName(), text,
                                 QMessageBox::Yes | QMessageBox::No,

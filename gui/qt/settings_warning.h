@@ -21,4 +21,6 @@ public:
     // true when the settings may be sent: sound, or the user said Yes.
     static bool Confirm(QWidget* parent, const CNetSettings& settings,
                         const std::vector<uint32_t>& otherAddresses);
+    // Asks `question` (Yes and No, No the default) through the same box or hook; true for Yes.
+    static bool Ask(QWidget* parent, const QString& question);
 };

@@ -17,6 +17,8 @@ inline constexpr int CMD_CONFIG_UPLOAD = 100012;
 inline constexpr int CMD_EXPORT_LIST = 100013;
 // Shows the filter field below the list.
 inline constexpr int CMD_FILTER = 100014;
+// "Assign Addresses...": consecutive addresses for the devices ticked in a checklist.
+inline constexpr int CMD_ASSIGN_ADDRESSES = 100020;
 
 // Control IDs of template 102.
 inline constexpr int IDC_EXIT = 2;

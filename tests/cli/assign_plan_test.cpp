@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "cli/configure/assign_csv_reader.h"
-#include "cli/configure/assign_plan.h"
+#include "discovery/assign/assign_plan.h"
 #include "discovery/model/device_table.h"
 #include "platform/address_text.h"
 #include "platform/socket_api.h"

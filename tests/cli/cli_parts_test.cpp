@@ -14,9 +14,9 @@
 #include "cli/console/terminal_text.h"
 #include "cli/scan/device_target.h"
 #include "cli/scan/list_view.h"
-#include "cli/scan/reply_log.h"
 #include "cli/scan/scan_notes.h"
 #include "discovery/model/device_table.h"
+#include "discovery/scan/reply_log.h"
 #include "tests/support/reply_builder.h"
 
 namespace {

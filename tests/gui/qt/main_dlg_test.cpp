@@ -96,8 +96,9 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         const std::unique_ptr<QMenu> menu = dlg.BuildContextMenu(inside);
         ASSERT_NE(menu, nullptr);
         const QList<QAction*> actions = menu->actions();
-        // The described four, then a separator, "Copy", "Export List..." and "Filter".
-        ASSERT_EQ(actions.size(), 8);
+        // The described four, "Assign Addresses...", then a separator, "Copy", "Export
+        // List..." and "Filter".
+        ASSERT_EQ(actions.size(), 9);
         EXPECT_EQ(actions[0]->text(), "Rescan");
         EXPECT_EQ(actions[0]->data().toInt(), CMD_RESCAN);
         EXPECT_TRUE(actions[0]->isEnabled());
@@ -106,18 +107,22 @@ TEST_F(MainDlgTest, ContextMenuEntriesAndGraying) {
         EXPECT_TRUE(actions[2]->isSeparator());
         EXPECT_EQ(actions[3]->text(), "Configure...");
         EXPECT_EQ(actions[3]->data().toInt(), CMD_CONFIGURE);
-        EXPECT_TRUE(actions[4]->isSeparator());
-        EXPECT_EQ(actions[5]->text(), "Copy");
-        EXPECT_EQ(actions[5]->data().toInt(), CMD_COPY);
-        EXPECT_TRUE(actions[5]->isEnabled());
-        EXPECT_EQ(actions[6]->text(), "Export List...");
-        EXPECT_EQ(actions[6]->data().toInt(), CMD_EXPORT_LIST);
+        // Whatever the selection: the dialog's checklist chooses the devices.
+        EXPECT_EQ(actions[4]->text(), "Assign Addresses...");
+        EXPECT_EQ(actions[4]->data().toInt(), CMD_ASSIGN_ADDRESSES);
+        EXPECT_TRUE(actions[4]->isEnabled());
+        EXPECT_TRUE(actions[5]->isSeparator());
+        EXPECT_EQ(actions[6]->text(), "Copy");
+        EXPECT_EQ(actions[6]->data().toInt(), CMD_COPY);
         EXPECT_TRUE(actions[6]->isEnabled());
-        EXPECT_EQ(actions[7]->text(), "Filter");
-        EXPECT_EQ(actions[7]->data().toInt(), CMD_FILTER);
-        EXPECT_EQ(actions[7]->shortcut(), QKeySequence(QKeySequence::Find));
+        EXPECT_EQ(actions[7]->text(), "Export List...");
+        EXPECT_EQ(actions[7]->data().toInt(), CMD_EXPORT_LIST);
+        EXPECT_TRUE(actions[7]->isEnabled());
+        EXPECT_EQ(actions[8]->text(), "Filter");
+        EXPECT_EQ(actions[8]->data().toInt(), CMD_FILTER);
+        EXPECT_EQ(actions[8]->shortcut(), QKeySequence(QKeySequence::Find));
         EXPECT_EQ(actions[0]->shortcut(), QKeySequence(Qt::Key_F5));
-        EXPECT_EQ(actions[5]->shortcut(), QKeySequence(QKeySequence::Copy));
+        EXPECT_EQ(actions[6]->shortcut(), QKeySequence(QKeySequence::Copy));
         // Not grayed for 127.0.0.1, unlike the Show button.
         EXPECT_EQ(actions[1]->isEnabled(), c.commandsEnabled) << c.rows.size();
         EXPECT_EQ(actions[3]->isEnabled(), c.commandsEnabled) << c.rows.size();

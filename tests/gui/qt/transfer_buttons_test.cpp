@@ -42,8 +42,9 @@ protected:
     QTemporaryDir dir;
 };
 
-const std::vector<QString> kDescribedMenu = {
-    "Rescan", "Show in Browser", "-", "Configure...", "-", "Copy", "Export List...", "Filter"};
+const std::vector<QString> kDescribedMenu = {"Rescan",       "Show in Browser",     "-",
+                                             "Configure...", "Assign Addresses...", "-",
+                                             "Copy",         "Export List...",      "Filter"};
 
 struct StoredCase {
     const char* name;
@@ -116,11 +117,11 @@ TEST_F(TransferButtonsTest, MenuEntriesFollowTheButtonsSelectionRule) {
         const std::unique_ptr<QMenu> menu =
             dlg.BuildContextMenu(dlg.List()->mapToGlobal(QPoint(20, 40)));
         const QList<QAction*> actions = menu->actions();
-        ASSERT_EQ(actions.size(), 12);
+        ASSERT_EQ(actions.size(), 13);
         const int commands[] = {CMD_UPDATE_FIRMWARE, CMD_CONFIG_DOWNLOAD, CMD_CONFIG_UPLOAD};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(actions[9 + i]->data().toInt(), commands[i]);
-            EXPECT_EQ(actions[9 + i]->isEnabled(), c.enabled) << c.row << " " << i;
+            EXPECT_EQ(actions[10 + i]->data().toInt(), commands[i]);
+            EXPECT_EQ(actions[10 + i]->isEnabled(), c.enabled) << c.row << " " << i;
         }
     }
 }

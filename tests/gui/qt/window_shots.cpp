@@ -1,9 +1,10 @@
 // kandrel-window-shots: takes the README's screenshots of the window on a running display. It
 // scans the devices of a simulator on loopback, sorts the list by DHCP name, selects one row and
 // photographs the window (also with the transfer buttons shown); then uploads a firmware image to
-// that device and photographs the transfer dialog once its log has ended. Given a second
-// simulator's port, it then turns "Rescan Every..." on, rescans against that simulator (whose
-// devices differ) and photographs the marks of a new, a changed and a gone device. Usage:
+// that device and photographs the transfer dialog once its log has ended, and Assign Addresses
+// with a plan. Given a second simulator's port, it then turns "Rescan Every..." on, rescans against
+// that simulator (whose devices differ) and photographs the marks of a new, a changed and a gone
+// device. Usage:
 //   kandrel-window-shots PORT FIRMWARE_FILE OUT_DIR [LATER_PORT]
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -12,12 +13,15 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 #include <string>
 
 #include "discovery/scan/discovery_scan.h"
+#include "gui/qt/assign_dlg.h"
 #include "gui/qt/device_list/filter_bar.h"
 #include "gui/qt/device_tool_app.h"
+#include "gui/qt/ip_address_edit.h"
 #include "gui/qt/main_dlg.h"
 #include "gui/qt/rescan_timer.h"
 #include "gui/qt/transfer_buttons.h"
@@ -122,6 +126,21 @@ int main(int argc, char** argv) {
             !Photograph(&transfer, outDir + "/transfer-done.png"))
             status = 1;
         transfer.done(CTemplateDialog::kIdOk);
+
+        // Assign Addresses with a plan: the unconfigured device, and the yard camera ticked too.
+        CAssignDlg assign(window.DeviceList().Table(), {}, &window);
+        for (int i = 0; i < assign.Checklist()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = assign.Checklist()->topLevelItem(i);
+            if (item->text(2).startsWith("YARD")) item->setCheckState(0, Qt::Checked);
+        }
+        assign.FirstIp()->SetAddress(0xC0A80132);  // 192.168.1.50
+        assign.Gateway()->SetAddress(0xC0A80101);  // 192.168.1.1
+        assign.move(80, 100);
+        assign.show();
+        if (!QTest::qWaitForWindowExposed(&assign) || !assign.MakePlan() ||
+            !Photograph(&assign, outDir + "/window-assign.png"))
+            status = 1;
+        assign.reject();
         if (argc == 5) {
             // Rescans that keep the list: the first finds nothing changed, the second runs
             // against the later devices and marks what changed.

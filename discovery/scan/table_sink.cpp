@@ -1,15 +1,18 @@
-#include "cli/scan/table_sink.h"
+#include "discovery/scan/table_sink.h"
 
 #include "platform/message_box.h"
 
-CTableSink::CTableSink(CDeviceTable& table, CReplyLog* replies)
-    : m_table(table), m_replies(replies) {}
+CTableSink::CTableSink(CDeviceTable& table, CReplyLog* replies, Warn warn)
+    : m_table(table), m_replies(replies), m_warn(std::move(warn)) {}
 
 CTableSink::~CTableSink() = default;
 
-void CTableSink::WarnWrongPassword() {
-    platform::CMessageBox::Show(CDeviceInfo::StatusWord(kStatusWrongPassword),
-                                platform::MessageIcon::Warning);
+void CTableSink::WarnWrongPassword() const {
+    const std::string text = CDeviceInfo::StatusWord(kStatusWrongPassword);
+    if (m_warn)
+        m_warn(text);
+    else
+        platform::CMessageBox::Show(text, platform::MessageIcon::Warning);
 }
 
 bool CTableSink::Clear() {

@@ -1,8 +1,7 @@
-#include "cli/configure/configure_scan.h"
+#include "discovery/assign/configure_scan.h"
 
-#include "cli/configure/scoped_message_hook.h"
-#include "cli/scan/scan_runner.h"
 #include "discovery/model/net_settings.h"
+#include "discovery/scan/blocking_scan.h"
 #include "discovery/scan/discovery_scan.h"
 #include "platform/secret_memory.h"
 
@@ -16,15 +15,10 @@ NetConfigBlock CConfigureScan::Block(const uint8_t* mac, uint32_t ip, uint32_t n
 }
 
 bool CConfigureScan::Run(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway,
-                         const std::string& password, const std::string& boxPrefix,
-                         CDeviceTable& table, CReplyLog& replies, std::ostream& err,
-                         std::string* error) {
+                         const std::string& password, CDeviceTable& table, CReplyLog& replies,
+                         const CTableSink::Warn& warn, std::string* error) {
     NetConfigBlock block = Block(mac, ip, netmask, gateway, password);
-    bool scanned = false;
-    {
-        CScopedMessageHook hook(err, boxPrefix);
-        scanned = RunBlockingScan(&block, table, error, &replies);
-    }
+    const bool scanned = CBlockingScan::Run(&block, table, error, &replies, warn);
     platform::CSecretMemory::Wipe(&block, sizeof block);
     return scanned;
 }

@@ -1,20 +1,26 @@
 #pragma once
-// The console's device list: the scan's calls fill a CDeviceTable under a lock, and the command
-// waits until the scan's closing ScanEnded before it reads the table. A refused password gets
-// the table's one warning per device through the message-box hook (the command's error stream).
+// The device list of a scan that a worker waits for: the scan's calls fill a CDeviceTable under
+// a lock, and the worker waits until the scan's closing ScanEnded before it reads the table. A
+// refused password gets the table's one warning per device: through `warn` when given, else
+// through the message-box hook (the command line's error stream).
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
-#include "cli/scan/reply_log.h"
 #include "discovery/model/device_list_sink.h"
 #include "discovery/model/device_table.h"
+#include "discovery/scan/reply_log.h"
 
 class CTableSink : public CDeviceListSink {
 public:
+    // Takes the text of a warning ("Wrong Password"); called on the scan's thread.
+    using Warn = std::function<void(const std::string& text)>;
+
     // `replies`, when given, also records every reply (CReplyLog).
-    explicit CTableSink(CDeviceTable& table, CReplyLog* replies = nullptr);
+    explicit CTableSink(CDeviceTable& table, CReplyLog* replies = nullptr, Warn warn = {});
     ~CTableSink() override;
 
     bool Clear() override;
@@ -32,10 +38,11 @@ public:
     bool WaitUntilEndedFor(std::chrono::milliseconds wait);
 
 private:
-    static void WarnWrongPassword();
+    void WarnWrongPassword() const;
 
     CDeviceTable& m_table;
     CReplyLog* m_replies;
+    Warn m_warn;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_bAccepted = false;

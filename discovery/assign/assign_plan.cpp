@@ -1,10 +1,8 @@
-#include "cli/configure/assign_plan.h"
+#include "discovery/assign/assign_plan.h"
 
 #include <algorithm>
 #include <map>
 
-#include "cli/cli_options.h"
-#include "cli/configure/configure_check.h"
 #include "discovery/model/settings_check.h"
 #include "platform/address_text.h"
 
@@ -52,29 +50,38 @@ bool CAssignPlan::Consecutive(const std::vector<std::string>& macs, uint32_t fir
     return true;
 }
 
-std::vector<std::string> CAssignPlan::Reasons(const CDeviceTable& listed) const {
-    std::vector<std::string> reasons;
+std::vector<std::vector<std::string>> CAssignPlan::ReasonsByEntry(
+    const CDeviceTable& listed) const {
+    std::vector<std::vector<std::string>> reasons(m_entries.size());
     std::map<uint32_t, std::string> planned;    // address -> the first MAC planned for it
     std::multimap<uint32_t, std::string> used;  // address -> each listed MAC there
     for (int row = 0; row < listed.RowCount(); ++row) {
         used.emplace(listed.Device(row)->GetIp(), listed.Device(row)->GetMacText());
     }
-    for (const Entry& entry : m_entries) {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
         // The other listed devices at the planned address: all that the check looks for.
         std::vector<uint32_t> others;
         const auto [from, to] = used.equal_range(entry.ip);
         for (auto at = from; at != to; ++at) {
             if (at->second != entry.macText) others.push_back(at->first);
         }
-        for (const std::string& reason :
-             CheckNetSettings(entry.ip, entry.netmask, entry.gateway, others)) {
-            reasons.push_back(entry.macText + ": " + reason);
-        }
+        reasons[i] = CheckNetSettings(entry.ip, entry.netmask, entry.gateway, others);
         const auto [first, added] = planned.emplace(entry.ip, entry.macText);
         if (!added) {
-            reasons.push_back(entry.macText + ": the address " + DottedAddress(entry.ip) +
-                              " is planned for " + first->second + " too");
+            reasons[i].push_back("the address " + DottedAddress(entry.ip) + " is planned for " +
+                                 first->second + " too");
         }
+    }
+    return reasons;
+}
+
+std::vector<std::string> CAssignPlan::Reasons(const CDeviceTable& listed) const {
+    const std::vector<std::vector<std::string>> byEntry = ReasonsByEntry(listed);
+    std::vector<std::string> reasons;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        for (const std::string& reason : byEntry[i])
+            reasons.push_back(m_entries[i].macText + ": " + reason);
     }
     return reasons;
 }

@@ -1,14 +1,14 @@
 #pragma once
-// One configure request for a console command: the request's block built from the settings and
-// the password, and the scan that sends it and lists the replies. Box texts of the scan ("Wrong
-// Password") go to the error stream. The block is wiped once the scan has ended.
+// One configure request: the request's block built from the settings and the password, and the
+// scan that sends it and lists the replies. The table's warnings ("Wrong Password") go to a
+// callback, not to a message box. The block is wiped once the scan has ended.
 #include <cstdint>
-#include <ostream>
 #include <string>
 
-#include "cli/scan/reply_log.h"
 #include "discovery/model/device_table.h"
 #include "discovery/model/wire_format.h"
+#include "discovery/scan/reply_log.h"
+#include "discovery/scan/table_sink.h"
 
 class CConfigureScan {
 public:
@@ -17,9 +17,9 @@ public:
     static NetConfigBlock Block(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway,
                                 const std::string& password);
     // Sends the request and waits for the scan's end, its rows in `table` and every reply in
-    // `replies`; box texts go to `err` after `boxPrefix`. false with the reason when the
-    // scan could not run.
+    // `replies`; the table's warnings go to `warn` (on the scan's thread). false with the
+    // reason when the scan could not run.
     static bool Run(const uint8_t* mac, uint32_t ip, uint32_t netmask, uint32_t gateway,
-                    const std::string& password, const std::string& boxPrefix, CDeviceTable& table,
-                    CReplyLog& replies, std::ostream& err, std::string* error);
+                    const std::string& password, CDeviceTable& table, CReplyLog& replies,
+                    const CTableSink::Warn& warn, std::string* error);
 };

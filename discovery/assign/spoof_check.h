@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/scan/reply_log.h"
+#include "discovery/scan/reply_log.h"
 
 class CSpoofCheck {
 public:
-    // True when none of `macs` answered from more than one address in `replies`; otherwise
-    // writes the addresses of each such MAC and one refusal line after `prefix` to `err`.
+    // Empty when none of `macs` answered from more than one address in `replies`; otherwise,
+    // for each such MAC, its addresses ("  02:00:00:00:00:01 at 10.0.0.1") and one refusal line
+    // after `prefix`.
+    static std::vector<std::string> Refusal(const CReplyLog& replies,
+                                            const std::vector<std::string>& macs,
+                                            const std::string& prefix);
+    // True when Refusal is empty; otherwise writes its lines to `err`.
     static bool Allows(const CReplyLog& replies, const std::vector<std::string>& macs,
                        const std::string& prefix, std::ostream& err);
 };

@@ -1,7 +1,8 @@
 #pragma once
-// What `kandrel-cli assign` is to do: for each device, by MAC, its new address, netmask and
-// gateway, in the order the devices are configured. Made from consecutive addresses or from a
-// CSV file; checked as a whole against the list of a scan before anything is sent.
+// What an assign run is to do (kandrel-cli assign, the window's Assign Addresses): for each
+// device, by MAC, its new address, netmask and gateway, in the order the devices are configured.
+// Made from consecutive addresses or from a CSV file; checked as a whole against the list of a
+// scan before anything is sent.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -36,6 +37,8 @@ public:
     // check of each entry (the addresses of the other listed devices count as taken) and every
     // address planned for more than one device. O(n log n) in the plan and the list together.
     std::vector<std::string> Reasons(const CDeviceTable& listed) const;
+    // The same reasons by entry (without the MAC before each), in the order of Entries().
+    std::vector<std::vector<std::string>> ReasonsByEntry(const CDeviceTable& listed) const;
     // The MACs listed as "<UNCONFIGURED>" in `listed`, in ascending MAC order.
     static std::vector<std::string> UnconfiguredMacs(const CDeviceTable& listed);
 

@@ -1,4 +1,4 @@
-#include "cli/scan/port_hint.h"
+#include "discovery/scan/port_hint.h"
 
 #include "platform/socket_api.h"
 #include "platform/socket_handle.h"
