@@ -15,15 +15,19 @@ ALLOWED = {
     "discovery/model": {"platform"},
     "discovery/scan": {"platform", "discovery/model"},
     "transfer": {"platform", "discovery/model", "discovery/scan"},
+    "transfer/fleet": {"platform", "discovery/model", "discovery/scan", "transfer"},
     "devsim": {"platform", "options"},
-    "cli": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
+    "cli": {"platform", "options", "discovery/model", "discovery/scan", "transfer",
+            "transfer/fleet"},
     # gui/ itself holds no sources: a folder of it that no layer names is never included from
     # outside it.
     "gui": set(),
-    "gui/shared": {"platform", "options", "discovery/model", "discovery/scan", "transfer"},
-    "gui/qt": {"platform", "options", "discovery/model", "discovery/scan", "transfer", "gui/shared"},
+    "gui/shared": {"platform", "options", "discovery/model", "discovery/scan", "transfer",
+                   "transfer/fleet"},
+    "gui/qt": {"platform", "options", "discovery/model", "discovery/scan", "transfer",
+               "transfer/fleet", "gui/shared"},
     "gui/win32": {"platform", "options", "discovery/model", "discovery/scan", "transfer",
-                  "gui/shared"},
+                  "transfer/fleet", "gui/shared"},
 }
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")
@@ -41,6 +45,7 @@ FORBIDDEN_SYSTEM = {
     "discovery/model": NO_TOOLKIT,
     "discovery/scan": NO_TOOLKIT,
     "transfer": NO_TOOLKIT,
+    "transfer/fleet": NO_TOOLKIT,
     "devsim": NO_TOOLKIT,
     "cli": NO_TOOLKIT,
     "gui/shared": NO_TOOLKIT,

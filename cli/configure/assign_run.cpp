@@ -8,8 +8,8 @@
 #include "cli/configure/configure_scan.h"
 #include "cli/configure/spoof_check.h"
 #include "cli/console/column_table.h"
-#include "cli/scan/reply_log.h"
 #include "cli/scan/scan_runner.h"
+#include "discovery/model/reply_log.h"
 #include "discovery/scan/configure_route.h"
 #include "platform/address_text.h"
 

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "cli/scan/reply_log.h"
 #include "discovery/model/device_table.h"
+#include "discovery/model/reply_log.h"
 #include "discovery/model/wire_format.h"
 
 class CConfigureScan {

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "cli/scan/reply_log.h"
 #include "discovery/model/device_table.h"
+#include "discovery/model/reply_log.h"
 #include "discovery/model/wire_format.h"
 
 // Runs one scan (plain when `block` is null), waits until it ends and leaves its rows in

@@ -7,9 +7,9 @@
 #include <memory>
 #include <mutex>
 
-#include "cli/scan/reply_log.h"
 #include "discovery/model/device_list_sink.h"
 #include "discovery/model/device_table.h"
+#include "discovery/model/reply_log.h"
 
 class CTableSink : public CDeviceListSink {
 public:

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/scan/reply_log.h"
 #include "discovery/model/device_table.h"
+#include "discovery/model/reply_log.h"
 
 class CDeviceTarget {
 public:
