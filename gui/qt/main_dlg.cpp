@@ -23,6 +23,7 @@
 #include "gui/qt/device_list/list_layout_keeper.h"
 #include "gui/qt/device_list/shown_device_rows.h"
 #include "gui/qt/dialogs/resources.h"
+#include "gui/qt/fleet_commands.h"
 #include "gui/qt/placement_keeper.h"
 #include "gui/qt/scan_status_line.h"
 #include "gui/qt/transfer_buttons.h"
@@ -133,10 +134,11 @@ void CMainDlg::InstallAboutEntry() {
         new CTransferButtons(this, {m_btnFirmware, m_btnCfgDownload, m_btnCfgUpload});
     auto* search = new QAction(QStringLiteral("Search Addresses..."), this);
     connect(search, &QAction::triggered, this, [this] { SearchAddresses(); });
-    m_btnWindowMenu = CWindowMenuButton::Create(
-        this, text,
-        {m_listCommands->ExportEntry(), search, m_filterBar->Entry(), m_transferButtons->Entry()},
-        [this] { OnSysCommand(CMD_ABOUT); });
+    QList<QAction*> entries{m_listCommands->ExportEntry(), search, m_filterBar->Entry(),
+                            m_transferButtons->Entry()};
+    entries += CFleetCommands::Create(this, m_deviceList.Table());
+    m_btnWindowMenu =
+        CWindowMenuButton::Create(this, text, entries, [this] { OnSysCommand(CMD_ABOUT); });
     // After the buttons' own handler: they are shown or hidden before the column is laid out.
     connect(m_transferButtons->Entry(), &QAction::toggled, this, [this] {
         LayoutControls();
