@@ -18,7 +18,7 @@ trap 'kill "$sim" 2>/dev/null || true; rm -rf "$work"' EXIT
 port=$(devsim_ready_port "$work/sim.out" 50) || { echo "the device simulator did not start"; exit 1; }
 head -c 262144 /dev/urandom >"$work/image.bin"
 
-export XDG_CONFIG_HOME="$work/config"  # the stored rectangle of this run stays out of the way
+export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0  # the stored rectangle stays out of the way; the desktop bus library leaks at exit
 timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$bin/tests/gui/qt/kandrel-fleet-dlg-shot" "$port" 5 "$work/image.bin" \
   docs/window-firmware-fleet.png
