@@ -17,6 +17,7 @@ public:
     CConsoleFleetEvents(std::shared_ptr<CConsoleBoard> board, const std::vector<std::string>& macs);
     ~CConsoleFleetEvents() override;
 
+    bool WantsProgress() const override { return !m_progress.empty(); }
     void OnStarted(size_t device) override;
     void OnBytes(size_t device, int64_t done, int64_t total) override;
     void OnWaiting(size_t device) override;

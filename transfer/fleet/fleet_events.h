@@ -12,6 +12,8 @@
 class CFleetEvents {
 public:
     virtual ~CFleetEvents() = default;
+    // false: no byte counts or waits are wanted, and the jobs do not measure them.
+    virtual bool WantsProgress() const { return true; }
     virtual void OnStarted(size_t device) { (void)device; }
     virtual void OnBytes(size_t device, int64_t done, int64_t total) {
         (void)device, (void)done, (void)total;

@@ -55,7 +55,7 @@ std::vector<CFleetJobs::Outcome> CFleetJobs::Run(std::vector<TransferJob> jobs,
         }
         auto channel = std::make_shared<DeviceChannel>(events, i);
         jobs[i].m_pSink = channel;
-        jobs[i].m_pProgress = channel;
+        if (events.WantsProgress()) jobs[i].m_pProgress = channel;
         events.OnStarted(i);
         const bool succeeded = RunTransferJob(jobs[i]) == 1;
         outcomes[i] = channel->Outcome(succeeded);
