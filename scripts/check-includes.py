@@ -16,18 +16,19 @@ ALLOWED = {
     "discovery/scan": {"platform", "discovery/model"},
     "discovery/assign": {"platform", "discovery/model", "discovery/scan"},
     "transfer": {"platform", "discovery/model", "discovery/scan"},
+    "transfer/fleet": {"platform", "discovery/model", "discovery/scan", "transfer"},
     "devsim": {"platform", "options"},
     "cli": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
-            "transfer"},
+            "transfer", "transfer/fleet"},
     # gui/ itself holds no sources: a folder of it that no layer names is never included from
     # outside it.
     "gui": set(),
     "gui/shared": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
-                   "transfer"},
+                   "transfer", "transfer/fleet"},
     "gui/qt": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
-               "transfer", "gui/shared"},
+               "transfer", "transfer/fleet", "gui/shared"},
     "gui/win32": {"platform", "options", "discovery/model", "discovery/scan", "discovery/assign",
-                  "transfer", "gui/shared"},
+                  "transfer", "transfer/fleet", "gui/shared"},
 }
 MAX_LINES = 400
 SIZE_ONLY = ("tests", "bench", "fuzz")
@@ -46,6 +47,7 @@ FORBIDDEN_SYSTEM = {
     "discovery/scan": NO_TOOLKIT,
     "discovery/assign": NO_TOOLKIT,
     "transfer": NO_TOOLKIT,
+    "transfer/fleet": NO_TOOLKIT,
     "devsim": NO_TOOLKIT,
     "cli": NO_TOOLKIT,
     "gui/shared": NO_TOOLKIT,

@@ -4,12 +4,12 @@
 
 #include "cli/cli_options.h"
 #include "cli/console/list_printer.h"
-#include "cli/console/writable_target.h"
 #include "cli/scan/list_view.h"
 #include "cli/scan/reach_options.h"
 #include "cli/scan/scan_notes.h"
 #include "cli/scan/scan_runner.h"
 #include "discovery/model/list_file_writer.h"
+#include "platform/writable_target.h"
 
 std::string CScanCommand::Description() const {
     return "Broadcasts one discovery request out of every interface that is up (or the ones "

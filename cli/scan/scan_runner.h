@@ -5,8 +5,9 @@
 #include <string>
 
 #include "discovery/model/device_table.h"
+#include "discovery/model/reply_log.h"
 #include "discovery/model/wire_format.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/reply_log.h"
 
 // Runs one scan (plain when `block` is null), waits until it ends and leaves its rows in
 // `table`. false with a reason when the socket could not be opened, bound or sent on, or when

@@ -1,19 +1,18 @@
 #include "cli/transfer/backup_run.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/console/column_table.h"
 #include "cli/console/console_board.h"
+#include "cli/console/console_fleet_events.h"
 #include "cli/console/terminal_text.h"
-#include "cli/console/writable_target.h"
 #include "cli/scan/scan_runner.h"
-#include "cli/transfer/fleet_jobs.h"
-#include "cli/transfer/fleet_selection.h"
-#include "platform/utc_time.h"
+#include "platform/writable_target.h"
+#include "transfer/fleet/fleet_jobs.h"
+#include "transfer/fleet/fleet_plan.h"
+#include "transfer/fleet/fleet_selection.h"
 
 namespace {
 
@@ -49,12 +48,7 @@ void PrintJson(const std::vector<Row>& rows, std::ostream& out) {
 }  // namespace
 
 std::string CBackupRun::FileName(const std::string& macText, std::time_t when) {
-    std::string name = macText;
-    std::replace(name.begin(), name.end(), ':', '-');  // ':' is no file name character on Windows
-    std::tm day{};
-    char date[16] = "0000-00-00";
-    if (platform::ToUtc(when, &day)) std::strftime(date, sizeof date, "%Y-%m-%d", &day);
-    return name + "_" + date + ".cfg";
+    return CFleetPlan::BackupFileName(macText, when);
 }
 
 int CBackupRun::Run(const BackupRequest& request, std::ostream& out, std::ostream& err) {
@@ -92,32 +86,30 @@ int CBackupRun::Run(const BackupRequest& request, std::ostream& out, std::ostrea
     const std::time_t now = std::time(nullptr);
     std::vector<Row> rows;
     std::vector<TransferJob> jobs;
+    std::vector<std::string> macs;
     for (const CFleetSelection::Entry& entry : selection.Entries()) {
-        Row row{entry.mac, entry.address, "", "not found"};
+        Row row{entry.mac, entry.address, "", CFleetPlan::kNotFound};
         if (entry.device) {
-            row.file = (std::filesystem::path(request.folder) / FileName(entry.mac, now)).string();
-            TransferJob job;
-            job.m_device = entry.device;
-            job.m_strPath = row.file;
-            job.m_nMode = TRANSFER_CONFIG_DOWNLOAD;
-            jobs.push_back(std::move(job));
+            row.file = CFleetPlan::BackupPath(request.folder, entry.mac, now);
+            jobs.push_back(CFleetPlan::BackupJob(*entry.device, row.file));
+            macs.push_back(entry.device->GetMacText());
         }
         rows.push_back(row);
     }
     std::ostream& logOut = request.json ? err : out;
     auto board = std::make_shared<CConsoleBoard>(logOut, request.progress);
-    const auto outcomes = CFleetJobs::Run(std::move(jobs), board, request.jobs);
+    CConsoleFleetEvents events(board, macs);
+    const auto outcomes = CFleetJobs::Run(std::move(jobs), events, request.jobs);
+    events.End();
     size_t next = 0;
     size_t failed = 0;
     for (Row& row : rows) {
         if (!row.file.empty()) {
             const CFleetJobs::Outcome& outcome = outcomes[next++];
-            row.result = outcome.succeeded
-                             ? "saved"
-                             : "failed" + (outcome.failure.empty() ? "" : ": " + outcome.failure);
+            row.result = outcome.ResultText(CFleetPlan::kSaved);
             if (!outcome.succeeded) row.file.clear();  // a failed save leaves no file
         }
-        failed += row.result != "saved";
+        failed += row.result != CFleetPlan::kSaved;
     }
     if (request.json)
         PrintJson(rows, out);

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/scan/device_target.h"
+#include "discovery/model/device_target.h"
+#include "transfer/fleet/fleet_jobs.h"
 
 struct BackupRequest {
     std::string folder;
     std::vector<CDeviceTarget> targets;  // empty: every listed device
-    int jobs = 4;
+    int jobs = CFleetJobs::kDefaultAtOnce;
     bool json = false;
     std::ostream* progress = nullptr;  // where progress lines go; null: none
 };

@@ -4,26 +4,14 @@
 #include <mutex>
 
 #include "cli/console/console_board.h"
+#include "cli/console/console_fleet_events.h"
 #include "cli/scan/scan_runner.h"
-#include "cli/transfer/fleet_jobs.h"
 #include "cli/transfer/fleet_report.h"
-#include "cli/transfer/fleet_selection.h"
-#include "cli/transfer/image_reader.h"
-#include "transfer/transfer_job.h"
-#include "transfer/transfer_log.h"
+#include "transfer/fleet/fleet_jobs.h"
+#include "transfer/fleet/fleet_plan.h"
+#include "transfer/fleet/fleet_selection.h"
 
 namespace {
-
-// Reads the image once for every job. false with the reason.
-bool ReadImage(const std::string& path, std::vector<std::string>* lines,
-               std::shared_ptr<const std::vector<uint8_t>>* image, std::string* error) {
-    if (!CImageReader::Read(path, lines, image, error)) return false;
-    if ((*image)->empty()) {
-        *error = "the firmware file is empty";
-        return false;
-    }
-    return true;
-}
 
 // The devices that would get the image, in the run's order; 0 when every one was found.
 int DryRun(const CFleetSelection& selection, bool json, std::ostream& out) {
@@ -32,7 +20,7 @@ int DryRun(const CFleetSelection& selection, bool json, std::ostream& out) {
     for (const CFleetSelection::Entry& entry : selection.Entries()) {
         allFound = allFound && entry.device.has_value();
         report.Add({entry.mac, entry.address,
-                    entry.device ? "would get the image (dry run)" : "not found"});
+                    entry.device ? "would get the image (dry run)" : CFleetPlan::kNotFound});
     }
     if (json)
         report.PrintJson(out);
@@ -47,7 +35,7 @@ int CFirmwareFleet::Run(const FirmwareFleetRequest& request, std::ostream& out, 
     std::vector<std::string> fileLines;
     std::shared_ptr<const std::vector<uint8_t>> image;
     std::string error;
-    if (!ReadImage(request.path, &fileLines, &image, &error)) {
+    if (!CFleetPlan::ReadFirmware(request.path, &fileLines, &image, &error)) {
         err << kPrefix << error << "\n";
         return 1;
     }
@@ -92,31 +80,28 @@ int CFirmwareFleet::Run(const FirmwareFleetRequest& request, std::ostream& out, 
     auto board = std::make_shared<CConsoleBoard>(logOut, request.progress);
     for (const std::string& line : fileLines) board->WriteLine(line);
     std::vector<TransferJob> jobs;
+    std::vector<std::string> macs;
     for (const CFleetSelection::Entry& entry : selection.Entries()) {
         if (!entry.device) continue;
-        TransferJob job;
-        job.m_device = entry.device;
-        job.m_strPath = request.path;
-        job.m_nMode = TRANSFER_FIRMWARE_UPLOAD;
-        job.m_pImage = image;
-        jobs.push_back(std::move(job));
+        jobs.push_back(CFleetPlan::FirmwareJob(*entry.device, request.path, image));
+        macs.push_back(entry.device->GetMacText());
     }
+    CConsoleFleetEvents events(board, macs);
     const std::vector<CFleetJobs::Outcome> outcomes =
-        CFleetJobs::Run(std::move(jobs), board, request.jobs);
+        CFleetJobs::Run(std::move(jobs), events, request.jobs);
+    events.End();
 
     CFleetReport report;
     size_t next = 0;
     int failed = 0;
     for (const CFleetSelection::Entry& entry : selection.Entries()) {
-        CFleetReport::Row row{entry.mac, entry.address, "not found"};
+        CFleetReport::Row row{entry.mac, entry.address, CFleetPlan::kNotFound};
         if (entry.device) {
             const CFleetJobs::Outcome& outcome = outcomes[next++];
-            row.result = outcome.succeeded
-                             ? "done"
-                             : "failed" + (outcome.failure.empty() ? "" : ": " + outcome.failure);
+            row.result = outcome.ResultText(CFleetPlan::kUploaded);
             if (outcome.lastStatus) row.lastStatus = std::to_string(*outcome.lastStatus);
         }
-        failed += row.result != "done";
+        failed += row.result != CFleetPlan::kUploaded;
         report.Add(row);
     }
     if (request.json)

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/scan/device_target.h"
+#include "discovery/model/device_target.h"
+#include "transfer/fleet/fleet_jobs.h"
 
 struct FirmwareFleetRequest {
     std::vector<CDeviceTarget> targets;  // the DEVICE arguments; empty with a version
     std::optional<std::string> version;  // --all-version TEXT
     std::string path;
-    int jobs = 4;
+    int jobs = CFleetJobs::kDefaultAtOnce;
     bool force = false;                // --force: also devices of a kind that takes no firmware
     std::ostream* progress = nullptr;  // where progress lines go; null: none
     bool dryRun = false;               // list the devices that would get the image, send nothing

@@ -7,14 +7,14 @@
 #include "cli/cli_options.h"
 #include "cli/console/console_line_sink.h"
 #include "cli/console/terminal_progress.h"
-#include "cli/console/writable_target.h"
-#include "cli/scan/device_target.h"
 #include "cli/scan/reach_options.h"
 #include "cli/scan/scan_runner.h"
 #include "cli/transfer/firmware_fleet.h"
-#include "cli/transfer/image_reader.h"
 #include "discovery/model/device_table.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/device_target.h"
+#include "discovery/model/reply_log.h"
+#include "platform/writable_target.h"
+#include "transfer/fleet/image_reader.h"
 #include "transfer/transfer_job.h"
 
 namespace {

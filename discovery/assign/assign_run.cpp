@@ -7,7 +7,7 @@
 #include "discovery/model/device_info.h"
 #include "discovery/scan/blocking_scan.h"
 #include "discovery/scan/configure_route.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/reply_log.h"
 #include "platform/address_text.h"
 
 CAssignRun::CAssignRun(const CAssignPlan& plan, const CDeviceTable& before) : m_before(before) {

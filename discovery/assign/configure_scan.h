@@ -6,8 +6,9 @@
 #include <string>
 
 #include "discovery/model/device_table.h"
+#include "discovery/model/reply_log.h"
 #include "discovery/model/wire_format.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/reply_log.h"
 #include "discovery/scan/table_sink.h"
 
 class CConfigureScan {

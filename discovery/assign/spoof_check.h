@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/reply_log.h"
 
 class CSpoofCheck {
 public:

@@ -12,7 +12,7 @@
 
 #include "discovery/model/device_list_sink.h"
 #include "discovery/model/device_table.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/reply_log.h"
 
 class CTableSink : public CDeviceListSink {
 public:

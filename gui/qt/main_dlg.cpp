@@ -24,6 +24,7 @@
 #include "gui/qt/device_list/list_layout_keeper.h"
 #include "gui/qt/device_list/shown_device_rows.h"
 #include "gui/qt/dialogs/resources.h"
+#include "gui/qt/fleet_commands.h"
 #include "gui/qt/placement_keeper.h"
 #include "gui/qt/rescan_timer.h"
 #include "gui/qt/scan_status_line.h"
@@ -138,11 +139,11 @@ void CMainDlg::InstallAboutEntry() {
     m_rescanTimer = new CRescanTimer(this, m_deviceList, [this] { Rescan(); });
     auto* assign = new QAction(QStringLiteral("Assign Addresses..."), this);
     connect(assign, &QAction::triggered, this, [this] { AssignAddresses(); });
-    m_btnWindowMenu = CWindowMenuButton::Create(
-        this, text,
-        {m_listCommands->ExportEntry(), search, assign, m_filterBar->Entry(),
-         m_rescanTimer->Entry(), m_transferButtons->Entry()},
-        [this] { OnSysCommand(CMD_ABOUT); });
+    QList<QAction*> entries{m_listCommands->ExportEntry(), search, assign};
+    entries += CFleetCommands::Create(this, m_deviceList.Table());
+    entries += {m_filterBar->Entry(), m_rescanTimer->Entry(), m_transferButtons->Entry()};
+    m_btnWindowMenu =
+        CWindowMenuButton::Create(this, text, entries, [this] { OnSysCommand(CMD_ABOUT); });
     // After the buttons' own handler: they are shown or hidden before the column is laid out.
     connect(m_transferButtons->Entry(), &QAction::toggled, this, [this] {
         LayoutControls();

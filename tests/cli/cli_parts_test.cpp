@@ -12,11 +12,11 @@
 #include "cli/configure/password_reader.h"
 #include "cli/console/list_printer.h"
 #include "cli/console/terminal_text.h"
-#include "cli/scan/device_target.h"
 #include "cli/scan/list_view.h"
 #include "cli/scan/scan_notes.h"
 #include "discovery/model/device_table.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/device_target.h"
+#include "discovery/model/reply_log.h"
 #include "tests/support/reply_builder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // it, on every platform alike.
 #include <gtest/gtest.h>
 
-#include "cli/transfer/glob_pattern.h"
+#include "transfer/fleet/glob_pattern.h"
 
 namespace {
 

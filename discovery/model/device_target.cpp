@@ -1,8 +1,7 @@
-#include "cli/scan/device_target.h"
+#include "discovery/model/device_target.h"
 
 #include <algorithm>
 
-#include "cli/cli_options.h"
 #include "platform/address_text.h"
 #include "platform/socket_api.h"
 

@@ -1,8 +1,8 @@
-#include "cli/transfer/fleet_selection.h"
+#include "transfer/fleet/fleet_selection.h"
 
 #include <algorithm>
 
-#include "cli/transfer/glob_pattern.h"
+#include "transfer/fleet/glob_pattern.h"
 
 bool CFleetSelection::AddTarget(const CDeviceTarget& target, const CDeviceTable& table,
                                 const CReplyLog& replies) {

@@ -1,4 +1,4 @@
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/reply_log.h"
 
 #include <algorithm>
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/scan/device_target.h"
 #include "discovery/model/device_info.h"
 #include "discovery/model/device_table.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/device_target.h"
+#include "discovery/model/reply_log.h"
 
 class CFleetSelection {
 public:

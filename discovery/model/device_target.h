@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "discovery/model/device_table.h"
-#include "discovery/scan/reply_log.h"
+#include "discovery/model/reply_log.h"
 
 class CDeviceTarget {
 public:

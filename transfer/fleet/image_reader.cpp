@@ -1,4 +1,4 @@
-#include "cli/transfer/image_reader.h"
+#include "transfer/fleet/image_reader.h"
 
 #include "transfer/file_store.h"
 #include "transfer/line_sink.h"

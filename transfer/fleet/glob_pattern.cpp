@@ -1,4 +1,4 @@
-#include "cli/transfer/glob_pattern.h"
+#include "transfer/fleet/glob_pattern.h"
 
 #include <utility>
 

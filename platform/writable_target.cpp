@@ -1,4 +1,4 @@
-#include "cli/console/writable_target.h"
+#include "platform/writable_target.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,0 +1,90 @@
+// kandrel-fleet-dlg-shot: photographs "Firmware to Several Devices..." after a run on a running
+// display. The window scans the devices of a simulator on loopback, the dialog opens over its
+// list, the version pattern ticks the matching devices, and the image goes to them two at a
+// time; the picture shows each row's result. Usage:
+//   kandrel-fleet-dlg-shot PORT DEVICES FIRMWARE_FILE OUT_FILE
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "discovery/scan/discovery_scan.h"
+#include "gui/qt/device_tool_app.h"
+#include "gui/qt/dialogs/template_dialog.h"
+#include "gui/qt/firmware_fleet_dlg.h"
+#include "gui/qt/main_dlg.h"
+#include "options/endpoint_options.h"
+#include "platform/endpoints.h"
+#include "platform/socket_layer.h"
+#include "platform/worker_thread.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;  // every wait is bounded
+
+bool Photograph(QWidget* window, const QString& path) {
+    QCoreApplication::processEvents();
+    QTest::qWait(300);  // let the display catch up with the last paint
+    const QRect frame = window->frameGeometry();
+    const QPixmap shot =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    return !shot.isNull() && shot.save(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: kandrel-fleet-dlg-shot PORT DEVICES FIRMWARE_FILE OUT_FILE\n");
+        return 2;
+    }
+    std::string error;
+    if (!CEndpointOptions::Apply("--broadcast", "127.255.255.255", &platform::g_endpoints,
+                                 &error) ||
+        !CEndpointOptions::Apply("--port", argv[1], &platform::g_endpoints, &error) ||
+        !CEndpointOptions::Apply("--local-port", "0", &platform::g_endpoints, &error)) {
+        std::fprintf(stderr, "kandrel-fleet-dlg-shot: %s\n", error.c_str());
+        return 2;
+    }
+    const int devices = std::atoi(argv[2]);
+    CDeviceToolApp::InstallMessageBoxHook();
+    if (platform::CSocketLayer::Startup() != 1) return 1;
+
+    int status = 0;
+    {
+        CMainDlg window;  // starts the first scan
+        window.Create();
+        window.move(20, 20);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window) ||
+            !QTest::qWaitFor([&] { return window.DeviceList().rowCount() >= devices; }, kWaitMs) ||
+            !QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kWaitMs)) {
+            std::fprintf(stderr, "kandrel-fleet-dlg-shot: the scan found too few devices\n");
+            return 1;
+        }
+        CFirmwareFleetDlg dialog(window.DeviceList().Table(), &window);
+        dialog.resize(720, 460);
+        dialog.move(60, 80);
+        dialog.show();
+        QTest::keyClicks(dialog.PatternEdit(), "T3300 V2.*");
+        dialog.FileEdit()->setText(QString::fromLocal8Bit(argv[3]));
+        dialog.JobsBox()->setValue(2);
+        dialog.Start();
+        if (!QTest::qWaitForWindowExposed(&dialog) ||
+            !QTest::qWaitFor([&] { return !dialog.IsRunning(); }, kWaitMs) ||
+            !Photograph(&dialog, QString::fromLocal8Bit(argv[4])))
+            status = 1;
+        std::printf("%s\n", dialog.Summary()->text().toStdString().c_str());
+        dialog.reject();
+        window.done(CTemplateDialog::kIdCancel);
+    }
+    platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs));
+    platform::CSocketLayer::Cleanup();
+    return status;
+}
