@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Takes docs/window-firmware-fleet.png: "Firmware to Several Devices..." after a run under Xvfb,
+# Takes docs/window-firmware-fleet.png: "Firmware to Several Devices..." during a run under Xvfb,
 # against the simulated devices of scripts/demo-fleet-devices.json on loopback (one of them
-# refuses the image, one has another version, one is of a kind that takes no transfers).
+# flashes for a few seconds, one refuses the image, one has another version, one is of a kind
+# that takes no transfers).
 # Needs xvfb-run.
 set -euo pipefail
 . "$(dirname "$0")/lib/devsim-port.sh"

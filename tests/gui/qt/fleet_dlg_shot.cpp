@@ -1,11 +1,14 @@
-// kandrel-fleet-dlg-shot: photographs "Firmware to Several Devices..." after a run on a running
+// kandrel-fleet-dlg-shot: photographs "Firmware to Several Devices..." during a run on a running
 // display. The window scans the devices of a simulator on loopback, the dialog opens over its
-// list, the version pattern ticks the matching devices, and the image goes to them two at a
-// time; the picture shows each row's result. Usage:
+// list, the version pattern ticks the matching devices, and the image goes to them one at a
+// time; the picture is taken while the second device is about to flash (its simulator holds that
+// status back), so the rows show a result, a job at work and one waiting. The run then goes to its
+// end. Usage:
 //   kandrel-fleet-dlg-shot PORT DEVICES FIRMWARE_FILE OUT_FILE
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
@@ -74,11 +77,17 @@ int main(int argc, char** argv) {
         dialog.show();
         QTest::keyClicks(dialog.PatternEdit(), "T3300 V2.*");
         dialog.FileEdit()->setText(QString::fromLocal8Bit(argv[3]));
-        dialog.JobsBox()->setValue(2);
+        dialog.JobsBox()->setValue(1);
         dialog.Start();
-        if (!QTest::qWaitForWindowExposed(&dialog) ||
-            !QTest::qWaitFor([&] { return !dialog.IsRunning(); }, kWaitMs) ||
-            !Photograph(&dialog, QString::fromLocal8Bit(argv[4])))
+        const auto secondWaits = [&] {
+            return dialog.RowState(0).GetPhase() == CFleetRowState::Phase::Finished &&
+                   !dialog.Log()
+                        ->findItems("[02:00:00:04:00:12] Status reply: Ready!", Qt::MatchExactly)
+                        .isEmpty();
+        };
+        if (!QTest::qWaitForWindowExposed(&dialog) || !QTest::qWaitFor(secondWaits, kWaitMs) ||
+            !Photograph(&dialog, QString::fromLocal8Bit(argv[4])) ||
+            !QTest::qWaitFor([&] { return !dialog.IsRunning(); }, kWaitMs))
             status = 1;
         std::printf("%s\n", dialog.Summary()->text().toStdString().c_str());
         dialog.reject();
