@@ -194,6 +194,14 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The median of each round's window time over the same round's bare time: a round's two starts
+// follow each other, so a neighbour's load that slows a whole round cancels out.
+double MedianPairRatio(const std::vector<double>& window, const std::vector<double>& bare) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < window.size(); ++i) ratios.push_back(window[i] / bare[i]);
+    return Median(ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,8 +232,11 @@ int main(int argc, char** argv) {
     const std::string figures = at == std::string::npos ? "?" : memory.substr(at);
     std::printf(
         "| window shown, from process start (median of %d) | %.0f ms | bare Qt dialog %.0f ms; "
-        "ratio %.2f (target <= 1.5) |\n",
-        kRounds, Median(window) * 1000, Median(bare) * 1000, Median(window) / Median(bare));
+        "ratio %.2f, of each round's pair %.2f, of the fastest starts %.2f (target <= 1.5) |\n",
+        kRounds, Median(window) * 1000, Median(bare) * 1000, Median(window) / Median(bare),
+        MedianPairRatio(window, bare),
+        *std::min_element(window.begin(), window.end()) /
+            *std::min_element(bare.begin(), bare.end()));
     std::printf("| window memory with %d devices | %s | resident set growth per device |\n",
                 kDevices, figures.substr(0, figures.find('\n')).c_str());
     return 0;
