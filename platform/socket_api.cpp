@@ -241,8 +241,17 @@ int ReceiveSome(SOCKET s, void* buffer, int length) {
 
 int SendTo(SOCKET s, const void* data, int length, const Ipv4Endpoint& to) {
     sockaddr_in addr = ToSockaddr(to);
-    IoResult sent = sendto(s, static_cast<const char*>(data), static_cast<IoLength>(length), 0,
-                           reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    const auto send = [&] {
+        return sendto(s, static_cast<const char*>(data), static_cast<IoLength>(length), 0,
+                      reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    };
+    IoResult sent = send();
+#ifdef _WIN32
+    // The reply reader makes a shared socket non-blocking while it drains it (ReceiveWaiting):
+    // a send that meets that moment waits for room as a blocking one would.
+    if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK && WaitWritable(s, 1, 0) == 1)
+        sent = send();
+#endif
     return sent < 0 ? kSocketError : static_cast<int>(sent);
 }
 
@@ -312,8 +321,26 @@ int ReceiveWaiting(SOCKET s, uint8_t* buffers, int size, int count, ReceivedData
     }
     return taken;
 #else
-    // One datagram per call elsewhere; still without blocking.
     int taken = 0;
+#ifdef _WIN32
+    // Winsock has no "don't wait" flag per call: the socket is non-blocking while the waiting
+    // datagrams are taken, so each costs one call rather than a readiness check and a receive
+    // (under Wine both are trips to its server, which the window's messages queue behind).
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) == 0) {
+        while (taken < count) {
+            uint8_t* buffer = buffers + static_cast<size_t>(taken) * size;
+            if (ReceiveMessage(s, buffer, size, &out[taken]) == kSocketError &&
+                WSAGetLastError() == WSAEWOULDBLOCK)
+                break;
+            ++taken;
+        }
+        u_long blocking = 0;
+        ioctlsocket(s, FIONBIO, &blocking);
+        return taken;
+    }
+#endif
+    // One datagram per call elsewhere; still without blocking.
     while (taken < count && WaitReadable(s, 0, 0) == 1) {
         ReceivedDatagram& datagram = out[taken];
         uint8_t* buffer = buffers + static_cast<size_t>(taken) * size;
