@@ -59,6 +59,7 @@ void CDeviceListView::SetScanHook(void (*hook)(void*, bool), void* context) {
 bool CDeviceListView::Clear() {
     if (m_hList == nullptr) return true;
     m_pending.clear();
+    m_bCountBehind = false;
     m_table.Clear();  // destroys every record
     ListView_SetItemCountEx(m_hList, 0, 0);
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column)
@@ -86,31 +87,66 @@ bool CDeviceListView::AddDevicesFrom(std::vector<std::unique_ptr<CDeviceInfo>> d
     return true;
 }
 
-void CDeviceListView::ShowPendingRows() {
-    if (m_pending.empty() || m_hList == nullptr) return;
+void CDeviceListView::ShowPendingRows(bool mayWait) {
+    if (m_hList == nullptr) return;
+    if (m_pending.empty()) {
+        const bool waited = std::chrono::steady_clock::now() - m_lastCountShown >= kCountWait;
+        if (m_bCountBehind && (!mayWait || waited)) ShowRows(SelectedMacs(), m_table.RowCount());
+        return;
+    }
     // Taken out first: a box below runs a message loop, which may bring more rows.
     std::vector<PendingRow> rows;
     rows.swap(m_pending);
     const std::vector<std::string> selected = SelectedMacs();
-    std::array<int, CDeviceTable::kColumnCount> widths{};
-    for (int column : CColumnWidthRule::kFittedOnAdd)
-        widths[static_cast<size_t>(column)] = ListView_GetColumnWidth(m_hList, column);
+    if (!m_bColumnsPending) {
+        for (int column : CColumnWidthRule::kFittedOnAdd)
+            m_fittedWidths[static_cast<size_t>(column)] = ListView_GetColumnWidth(m_hList, column);
+    }
     int warnings = 0;
+    int firstChanged = m_table.RowCount();
     for (PendingRow& row : rows) {
         const CDeviceInfo* added = row.device.get();
-        if (m_table.AddDevice(std::move(row.device), row.origin).warnWrongPassword) ++warnings;
-        FitColumns(m_table.RowOf(added), &widths);
+        const CDeviceTable::AddResult result = m_table.AddDevice(std::move(row.device), row.origin);
+        if (result.warnWrongPassword) ++warnings;
+        firstChanged = std::min(firstChanged, FirstRowShowingChange(result));
+        FitColumns(m_table.RowOf(added), &m_fittedWidths);
     }
     for (int column : CColumnWidthRule::kFittedOnAdd) {
-        const int width = widths[static_cast<size_t>(column)];
-        if (width != ListView_GetColumnWidth(m_hList, column))
-            ListView_SetColumnWidth(m_hList, column, width);
+        const int width = m_fittedWidths[static_cast<size_t>(column)];
+        if (width != ListView_GetColumnWidth(m_hList, column)) m_bColumnsPending = true;
     }
-    ShowRows(selected);
+    // Rows that all came in below the visible ones, with nothing selected, change only the
+    // scroll bar: the item count (under Wine as costly as a redraw) may wait a while.
+    const bool unseen =
+        firstChanged > ListView_GetTopIndex(m_hList) + ListView_GetCountPerPage(m_hList) + 1 &&
+        selected.empty();
+    if (mayWait && unseen && std::chrono::steady_clock::now() - m_lastCountShown < kCountWait) {
+        m_bCountBehind = true;
+    } else {
+        ShowRows(selected, firstChanged);
+    }
     // Each "Wrong Password" box shows over the list with its row in it.
     for (; warnings > 0; --warnings)
         platform::CMessageBox::Show(CDeviceInfo::StatusWord(kStatusWrongPassword),
                                     platform::MessageIcon::Warning);
+}
+
+void CDeviceListView::FitPendingColumn() {
+    if (!m_bColumnsPending || m_hList == nullptr) return;
+    m_bColumnsPending = false;
+    bool widened = false;
+    for (int column : CColumnWidthRule::kFittedOnAdd) {
+        const int width = m_fittedWidths[static_cast<size_t>(column)];
+        if (width == ListView_GetColumnWidth(m_hList, column)) continue;
+        if (widened) {
+            m_bColumnsPending = true;  // the next one in the next call
+            return;
+        }
+        ListView_SetColumnWidth(m_hList, column, width);
+        // A width the view does not take as it is counts as done, so the fitting ends.
+        m_fittedWidths[static_cast<size_t>(column)] = ListView_GetColumnWidth(m_hList, column);
+        widened = true;
+    }
 }
 
 bool CDeviceListView::ScanStarted() {
@@ -126,7 +162,9 @@ bool CDeviceListView::ScanEnded() {
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }
-    ShowPendingRows();
+    ShowPendingRows(false);
+    for (int column = 0; column < CDeviceTable::kColumnCount && ColumnsPending(); ++column)
+        FitPendingColumn();
     if (m_pScanHook != nullptr) m_pScanHook(m_pScanHookContext, false);
     if (m_hRescan == nullptr) return true;
     EnableWindow(m_hRescan, TRUE);
@@ -145,11 +183,11 @@ void CDeviceListView::FillCell(NMLVDISPINFOW& info) const {
 }
 
 void CDeviceListView::SortByColumn(int column) {
-    ShowPendingRows();
+    ShowPendingRows(false);
     const std::vector<std::string> selected = SelectedMacs();
     m_table.SortByColumn(column);
     ShowSortArrow();
-    ShowRows(selected);
+    ShowRows(selected, 0);
 }
 
 size_t CDeviceListView::SelectedCount() const {
@@ -182,14 +220,34 @@ std::vector<std::string> CDeviceListView::SelectedMacs() const {
     return macs;
 }
 
-void CDeviceListView::ShowRows(const std::vector<std::string>& selected) {
+int CDeviceListView::FirstRowShowingChange(const CDeviceTable::AddResult& result) const {
+    if (result.resorted) return 0;
+    int first = result.insertedRow;
+    if (result.removedRow >= 0 && (first < 0 || result.removedRow < first))
+        first = result.removedRow;
+    if (first < 0) return m_table.RowCount();
+    // Rows of the same address stand together and show their conflict: the ones above the new
+    // row may show it now.
+    const CDeviceInfo* device = m_table.Device(first);
+    while (device != nullptr && first > 0 && m_table.Device(first - 1) != nullptr &&
+           m_table.Device(first - 1)->GetIp() == device->GetIp())
+        --first;
+    return first;
+}
+
+void CDeviceListView::ShowRows(const std::vector<std::string>& selected, int firstChanged) {
     // Rows came in above the visible ones or moved: the count changes without the view's own
     // redraw of every row or scroll, and one redraw below shows the lot.
     ListView_SetItemCountEx(m_hList, m_table.RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     // A virtual list keeps selection by position: after the rows moved, the selected records
     // are selected again at their new rows.
+    m_bCountBehind = false;
+    m_lastCountShown = std::chrono::steady_clock::now();
     if (!selected.empty() || SelectedCount() > 0) Reselect(selected);
-    InvalidateRect(m_hList, nullptr, FALSE);
+    // Rows that came in below the visible ones change nothing on the screen but the scroll bar,
+    // which the count has set; under Wine a redraw of the rows costs tens of milliseconds.
+    const int pastVisible = ListView_GetTopIndex(m_hList) + ListView_GetCountPerPage(m_hList) + 1;
+    if (firstChanged <= pastVisible) InvalidateRect(m_hList, nullptr, FALSE);
     Changed();
 }
 

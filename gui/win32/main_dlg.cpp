@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -21,6 +22,7 @@ namespace {
 constexpr UINT_PTR kStatusTimer = 1;
 constexpr UINT kStatusRefreshMs = 200;
 constexpr UINT_PTR kShowRowsTimer = 2;
+constexpr UINT_PTR kFitColumnsTimer = 3;
 // Showing added rows costs the view a new item count and a redraw of the list, tens of
 // milliseconds under Wine: during a flood of replies the rows show at this pace.
 constexpr std::chrono::milliseconds kShowRowsInterval{100};
@@ -189,6 +191,14 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
             }
             if (wParam == kShowRowsTimer) {
                 ShowRowsNow();
+                // The widths in messages of their own, one column each, after the rows' redraw.
+                if (m_deviceList.ColumnsPending())
+                    SetTimer(Handle(), kFitColumnsTimer, USER_TIMER_MINIMUM, nullptr);
+                return true;
+            }
+            if (wParam == kFitColumnsTimer) {
+                m_deviceList.FitPendingColumn();
+                if (!m_deviceList.ColumnsPending()) KillTimer(Handle(), kFitColumnsTimer);
                 return true;
             }
             if (wParam != kStatusTimer) return false;
@@ -245,33 +255,35 @@ void CMainDlg::ScanChanged(bool scanning) {
         char text[96];
         std::snprintf(text, sizeof text, " longest-loop-block-ms %.1f longest-timer-gap-ms %.1f",
                       figures.longestBlockMs, figures.longestTimerGapMs);
-        m_report->Line("scan ended rows " + std::to_string(m_deviceList.Table().RowCount()) + text);
+        m_report->Line("scan ended rows " + std::to_string(m_deviceList.ShownRowCount()) + text);
     }
 }
 
 void CMainDlg::ShowRowsWhenDue() {
-    if (!m_deviceList.RowsPending()) return;
+    if (!m_deviceList.RowsPending() || m_bShowRowsTimer) return;
+    // Always through the timer, so the rows go in by a message of their own rather than at the
+    // end of the call slice that brought them; a timer message is also the last a loop takes.
     const auto since = std::chrono::steady_clock::now() - m_lastRowsShown;
-    if (since >= kShowRowsInterval) {
-        ShowRowsNow();
-    } else if (!m_bShowRowsTimer) {
-        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kShowRowsInterval - since);
-        SetTimer(Handle(), kShowRowsTimer, static_cast<UINT>(rest.count()), nullptr);
-        m_bShowRowsTimer = true;
-    }
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kShowRowsInterval - since);
+    SetTimer(Handle(), kShowRowsTimer,
+             static_cast<UINT>(std::max<long long>(rest.count(), USER_TIMER_MINIMUM)), nullptr);
+    m_bShowRowsTimer = true;
 }
 
 void CMainDlg::ShowRowsNow() {
     if (m_bShowRowsTimer) KillTimer(Handle(), kShowRowsTimer);
     m_bShowRowsTimer = false;
     m_lastRowsShown = std::chrono::steady_clock::now();
-    m_deviceList.ShowPendingRows();
+    m_deviceList.ShowPendingRows(g_scanBusy.load() != 0);
+    // Rows left beyond the item count come in by a later tick, as the hand-over may be over.
+    if (m_deviceList.RowsPending()) ShowRowsWhenDue();
 }
 
 void CMainDlg::Close(int result) {
     m_bridge->Detach();  // a running scan drops its calls from now on
     KillTimer(Handle(), kStatusTimer);
     KillTimer(Handle(), kShowRowsTimer);
+    KillTimer(Handle(), kFitColumnsTimer);
     std::vector<int> widths;
     std::vector<int> order(CDeviceTable::kColumnCount);
     for (int column = 0; column < CDeviceTable::kColumnCount; ++column)

@@ -47,9 +47,9 @@ void CWindowReport::ListChanged(HWND window, const CDeviceListView& list) {
 void CWindowReport::WriteRows(HWND /*window*/, const CDeviceListView& list) {
     const CDeviceTable& table = list.Table();
     // One write for all lines: the report must cost the window little while a scan fills it.
-    std::string lines = "rows " + std::to_string(table.RowCount()) + " selected " +
+    std::string lines = "rows " + std::to_string(list.ShownRowCount()) + " selected " +
                         std::to_string(list.SelectedCount());
-    for (int row = 0; row < table.RowCount() && row < kReportedRows; ++row) {
+    for (int row = 0; row < list.ShownRowCount() && row < kReportedRows; ++row) {
         RECT r{};
         r.left = LVIR_LABEL;
         if (!SendMessageW(list.Handle(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r)))
