@@ -244,10 +244,18 @@ void CDeviceListView::ShowRows(const std::vector<std::string>& selected, int fir
     m_bCountBehind = false;
     m_lastCountShown = std::chrono::steady_clock::now();
     if (!selected.empty() || SelectedCount() > 0) Reselect(selected);
-    // Rows that came in below the visible ones change nothing on the screen but the scroll bar,
-    // which the count has set; under Wine a redraw of the rows costs tens of milliseconds.
-    const int pastVisible = ListView_GetTopIndex(m_hList) + ListView_GetCountPerPage(m_hList) + 1;
-    if (firstChanged <= pastVisible) InvalidateRect(m_hList, nullptr, FALSE);
+    // Only the rows from the first changed one down are drawn again, and none when they are all
+    // below the visible ones (the count has set the scroll bar): under Wine a redraw of the whole
+    // list costs tens of milliseconds.
+    const int top = ListView_GetTopIndex(m_hList);
+    RECT changed{};
+    GetClientRect(m_hList, &changed);
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (firstChanged > top &&
+        SendMessageW(m_hList, LVM_GETITEMRECT, firstChanged, reinterpret_cast<LPARAM>(&row)))
+        changed.top = std::max(changed.top, row.top);
+    if (changed.top < changed.bottom) InvalidateRect(m_hList, &changed, FALSE);
     Changed();
 }
 
