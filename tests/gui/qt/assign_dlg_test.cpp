@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/worker_thread.h"
 #include "tests/gui/qt/commands_test_support.h"
+#include "tests/gui/qt/window_commands_fixture.h"
 #include "tests/gui/ui_test_devices.h"
 
 namespace {
@@ -51,30 +52,8 @@ std::vector<std::string> ConfigureRequests(const CommandsSimulator& sim) {
     return found;
 }
 
-class AssignDlgTest : public ::testing::Test {
+class AssignDlgTest : public WindowCommandsTest {
 protected:
-    void SetUp() override {
-        m_previousBoxHook = platform::CMessageBox::SetHook(
-            [this](const std::string& text, platform::MessageIcon) { m_boxes.push_back(text); });
-        // Loopback addresses draw the settings check's reasons: the question is answered here.
-        m_previousAskHook = CSettingsWarning::SetHook([this](const QString& text) {
-            m_questions.push_back(text.toStdString());
-            return m_answer;
-        });
-        m_window = std::make_unique<CMainDlg>(nullptr, false);
-        ASSERT_TRUE(m_window->Create());
-    }
-    void TearDown() override {
-        EXPECT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
-        m_window.reset();
-        EXPECT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs)));
-        platform::CMessageBox::SetHook(m_previousBoxHook);
-        CSettingsWarning::SetHook(m_previousAskHook);
-    }
-    void ScanAndWait() {
-        m_window->Scan().Start(m_window->DeviceListSink());
-        ASSERT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
-    }
     std::unique_ptr<CAssignDlg> OpenDialog() {
         auto dialog = std::make_unique<CAssignDlg>(
             m_window->DeviceList().Table(), [this] { m_window->OnCommand(CMD_RESCAN); },
@@ -112,15 +91,6 @@ protected:
         }
         return false;
     }
-
-    std::unique_ptr<CMainDlg> m_window;
-    std::vector<std::string> m_boxes;
-    std::vector<std::string> m_questions;
-    bool m_answer = true;
-
-private:
-    CSettingsWarning::AskHook m_previousAskHook;
-    platform::CMessageBox::Hook m_previousBoxHook;
 };
 
 TEST_F(AssignDlgTest, TwoUnconfiguredDevicesGetConsecutiveAddressesAndTheListFillsAgain) {

@@ -21,32 +21,21 @@
 #include "platform/secret_memory.h"
 #include "platform/worker_thread.h"
 #include "tests/gui/qt/commands_test_support.h"
+#include "tests/gui/qt/window_commands_fixture.h"
 #include "tests/gui/ui_test_devices.h"
 
 namespace {
 
-class DeviceCommandsTest : public ::testing::Test {
+class DeviceCommandsTest : public WindowCommandsTest {
 protected:
     void SetUp() override {
         m_previousUrlHook =
             CUrlOpener::SetHook([this](const std::string& url) { m_urls.push_back(url); });
-        m_previousBoxHook = platform::CMessageBox::SetHook(
-            [this](const std::string& text, platform::MessageIcon) { m_boxes.push_back(text); });
-        // Loopback addresses draw the settings warning: answered here, Yes unless a test says.
-        m_previousAskHook = CSettingsWarning::SetHook([this](const QString& text) {
-            m_questions.push_back(text.toStdString());
-            return m_answer;
-        });
-        m_window = std::make_unique<CMainDlg>(nullptr, false);
-        ASSERT_TRUE(m_window->Create());
+        WindowCommandsTest::SetUp();
     }
     void TearDown() override {
-        EXPECT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
-        m_window.reset();
-        EXPECT_TRUE(platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs)));
+        WindowCommandsTest::TearDown();
         CUrlOpener::SetHook(m_previousUrlHook);
-        platform::CMessageBox::SetHook(m_previousBoxHook);
-        CSettingsWarning::SetHook(m_previousAskHook);
     }
 
     QTableView* List() { return m_window->List(); }
@@ -67,22 +56,11 @@ protected:
                           button, button, Qt::NoModifier);
         QCoreApplication::sendEvent(List()->viewport(), &event);
     }
-    // A plain scan into the window's list, waited for to its end.
-    void ScanAndWait() {
-        m_window->Scan().Start(m_window->DeviceListSink());
-        ASSERT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
-    }
 
-    std::unique_ptr<CMainDlg> m_window;
     std::vector<std::string> m_urls;
-    std::vector<std::string> m_boxes;
-    std::vector<std::string> m_questions;
-    bool m_answer = true;
 
 private:
-    CSettingsWarning::AskHook m_previousAskHook;
     CUrlOpener::Hook m_previousUrlHook;
-    platform::CMessageBox::Hook m_previousBoxHook;
 };
 
 void SetFields(CIpAddressEdit* edit, const std::array<const char*, 4>& parts) {

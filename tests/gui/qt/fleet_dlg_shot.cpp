@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <cstdio>
@@ -21,25 +20,9 @@
 #include "gui/qt/dialogs/template_dialog.h"
 #include "gui/qt/firmware_fleet_dlg.h"
 #include "gui/qt/main_dlg.h"
-#include "options/endpoint_options.h"
-#include "platform/endpoints.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"
-
-namespace {
-
-constexpr int kWaitMs = 30000;  // every wait is bounded
-
-bool Photograph(QWidget* window, const QString& path) {
-    QCoreApplication::processEvents();
-    QTest::qWait(300);  // let the display catch up with the last paint
-    const QRect frame = window->frameGeometry();
-    const QPixmap shot =
-        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    return !shot.isNull() && shot.save(path);
-}
-
-}  // namespace
+#include "tests/gui/qt/shot_support.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -48,10 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!CEndpointOptions::Apply("--broadcast", "127.255.255.255", &platform::g_endpoints,
-                                 &error) ||
-        !CEndpointOptions::Apply("--port", argv[1], &platform::g_endpoints, &error) ||
-        !CEndpointOptions::Apply("--local-port", "0", &platform::g_endpoints, &error)) {
+    if (!AimScansAt(argv[1], &error)) {
         std::fprintf(stderr, "kandrel-fleet-dlg-shot: %s\n", error.c_str());
         return 2;
     }
@@ -66,8 +46,9 @@ int main(int argc, char** argv) {
         window.move(20, 20);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window) ||
-            !QTest::qWaitFor([&] { return window.DeviceList().rowCount() >= devices; }, kWaitMs) ||
-            !QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kWaitMs)) {
+            !QTest::qWaitFor([&] { return window.DeviceList().rowCount() >= devices; },
+                             kShotWaitMs) ||
+            !QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kShotWaitMs)) {
             std::fprintf(stderr, "kandrel-fleet-dlg-shot: the scan found too few devices\n");
             return 1;
         }
@@ -85,15 +66,15 @@ int main(int argc, char** argv) {
                         ->findItems("[02:00:00:04:00:12] Status reply: Ready!", Qt::MatchExactly)
                         .isEmpty();
         };
-        if (!QTest::qWaitForWindowExposed(&dialog) || !QTest::qWaitFor(secondWaits, kWaitMs) ||
+        if (!QTest::qWaitForWindowExposed(&dialog) || !QTest::qWaitFor(secondWaits, kShotWaitMs) ||
             !Photograph(&dialog, QString::fromLocal8Bit(argv[4])) ||
-            !QTest::qWaitFor([&] { return !dialog.IsRunning(); }, kWaitMs))
+            !QTest::qWaitFor([&] { return !dialog.IsRunning(); }, kShotWaitMs))
             status = 1;
         std::printf("%s\n", dialog.Summary()->text().toStdString().c_str());
         dialog.reject();
         window.done(CTemplateDialog::kIdCancel);
     }
-    platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs));
+    platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kShotWaitMs));
     platform::CSocketLayer::Cleanup();
     return status;
 }

@@ -10,7 +10,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -32,23 +31,8 @@
 #include "platform/endpoints.h"
 #include "platform/socket_layer.h"
 #include "platform/worker_thread.h"
+#include "tests/gui/qt/shot_support.h"
 #include "transfer/transfer_job.h"
-
-namespace {
-
-constexpr int kWaitMs = 30000;  // every wait is bounded
-
-// What the display shows where the window is, frame included when there is one.
-bool Photograph(QWidget* window, const QString& path) {
-    QCoreApplication::processEvents();
-    QTest::qWait(300);  // let the display catch up with the last paint
-    const QRect frame = window->frameGeometry();
-    const QPixmap shot =
-        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    return !shot.isNull() && shot.save(path);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -58,10 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!CEndpointOptions::Apply("--broadcast", "127.255.255.255", &platform::g_endpoints,
-                                 &error) ||
-        !CEndpointOptions::Apply("--port", argv[1], &platform::g_endpoints, &error) ||
-        !CEndpointOptions::Apply("--local-port", "0", &platform::g_endpoints, &error)) {
+    if (!AimScansAt(argv[1], &error)) {
         std::fprintf(stderr, "kandrel-window-shots: %s\n", error.c_str());
         return 2;
     }
@@ -76,8 +57,8 @@ int main(int argc, char** argv) {
         window.move(40, 40);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window) ||
-            !QTest::qWaitFor([&] { return window.DeviceList().rowCount() >= 4; }, kWaitMs) ||
-            !QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kWaitMs)) {
+            !QTest::qWaitFor([&] { return window.DeviceList().rowCount() >= 4; }, kShotWaitMs) ||
+            !QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kShotWaitMs)) {
             std::fprintf(stderr, "kandrel-window-shots: the scan found too few devices\n");
             return 1;
         }
@@ -119,10 +100,10 @@ int main(int argc, char** argv) {
             return ended() || bar->IsBusy() ||
                    (bar->maximum() > 1 && bar->value() == bar->maximum());
         };
-        if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(sent, kWaitMs) ||
+        if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(sent, kShotWaitMs) ||
             !Photograph(&transfer, outDir + "/transfer-progress.png"))
             status = 1;
-        if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(ended, kWaitMs) ||
+        if (!QTest::qWaitForWindowExposed(&transfer) || !QTest::qWaitFor(ended, kShotWaitMs) ||
             !Photograph(&transfer, outDir + "/transfer-done.png"))
             status = 1;
         transfer.done(CTemplateDialog::kIdOk);
@@ -147,7 +128,7 @@ int main(int argc, char** argv) {
             window.RescanTimer()->SetPeriod(30);
             const auto rescan = [&window] {
                 return window.RescanTimer()->Fire() &&
-                       QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kWaitMs);
+                       QTest::qWaitFor([] { return g_scanBusy.load() == 0; }, kShotWaitMs);
             };
             if (!rescan() ||
                 !CEndpointOptions::Apply("--port", argv[4], &platform::g_endpoints, &error) ||
@@ -157,7 +138,7 @@ int main(int argc, char** argv) {
         }
         window.done(CTemplateDialog::kIdCancel);
     }
-    platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kWaitMs));
+    platform::CWorkerThread::WaitForAll(std::chrono::milliseconds(kShotWaitMs));
     platform::CSocketLayer::Cleanup();
     return status;
 }
