@@ -27,7 +27,7 @@ port=$(devsim_ready_port "$work/sim.out" 50) || { echo "the device simulator did
 later_port=$(devsim_ready_port "$work/later.out" 50) || { echo "the second simulator did not start"; exit 1; }
 head -c 65536 /dev/urandom >"$work/image.bin"
 
-export XDG_CONFIG_HOME="$work/config"  # the stored rectangle of this run stays out of the way
+export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0  # the stored rectangle stays out of the way; the desktop bus library leaks at exit
 timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$bin/tests/gui/qt/kandrel-window-shots" "$port" "$work/image.bin" docs "$later_port"
 echo "written: docs/window-selected.png docs/window-filter.png docs/window-transfer-buttons.png docs/transfer-progress.png docs/transfer-done.png docs/window-assign.png docs/window-rescan-marks.png"
