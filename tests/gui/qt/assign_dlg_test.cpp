@@ -79,10 +79,13 @@ protected:
         return ticks;
     }
     // Types the password, presses Assign and waits for the run's end.
+    // The run and the window's rescan after it, each waited for to its end: the rescan reads the
+    // endpoints, which the test's simulator puts back when it goes.
     static void AssignAndWait(CAssignDlg& dialog, const char* password) {
         QTest::keyClicks(dialog.Password(), password);
         QTest::mouseClick(dialog.AssignButton(), Qt::LeftButton);
         ASSERT_TRUE(PumpUntil([&dialog] { return !dialog.Running(); }));
+        ASSERT_TRUE(PumpUntil([] { return g_scanBusy.load() == 0; }));
     }
     bool Listed(const char* ip) {
         const CDeviceTable& table = m_window->DeviceList().Table();
