@@ -120,7 +120,9 @@ void CDeviceListView::ShowPendingRows(bool mayWait) {
     const bool unseen =
         firstChanged > ListView_GetTopIndex(m_hList) + ListView_GetCountPerPage(m_hList) + 1 &&
         selected.empty();
-    if (mayWait && unseen && std::chrono::steady_clock::now() - m_lastCountShown < kCountWait) {
+    // A "Wrong Password" box below is shown with its row in the list, so then the count goes now.
+    if (mayWait && unseen && warnings == 0 &&
+        std::chrono::steady_clock::now() - m_lastCountShown < kCountWait) {
         m_bCountBehind = true;
     } else {
         ShowRows(selected, firstChanged);
