@@ -91,7 +91,7 @@ void CDeviceListView::ShowPendingRows(bool mayWait) {
     if (m_hList == nullptr) return;
     if (m_pending.empty()) {
         const bool waited = std::chrono::steady_clock::now() - m_lastCountShown >= kCountWait;
-        if (m_bCountBehind && (!mayWait || waited)) ShowRows(SelectedMacs(), m_table.RowCount());
+        if (m_bCountBehind && (!mayWait || waited)) ShowRows(SelectedMacs(), m_firstBehind);
         return;
     }
     // Taken out first: a box below runs a message loop, which may bring more rows.
@@ -123,9 +123,10 @@ void CDeviceListView::ShowPendingRows(bool mayWait) {
     // A "Wrong Password" box below is shown with its row in the list, so then the count goes now.
     if (mayWait && unseen && warnings == 0 &&
         std::chrono::steady_clock::now() - m_lastCountShown < kCountWait) {
+        m_firstBehind = m_bCountBehind ? std::min(m_firstBehind, firstChanged) : firstChanged;
         m_bCountBehind = true;
     } else {
-        ShowRows(selected, firstChanged);
+        ShowRows(selected, m_bCountBehind ? std::min(m_firstBehind, firstChanged) : firstChanged);
     }
     // Each "Wrong Password" box shows over the list with its row in it.
     for (; warnings > 0; --warnings)
@@ -249,14 +250,25 @@ void CDeviceListView::ShowRows(const std::vector<std::string>& selected, int fir
     // Only the rows from the first changed one down are drawn again, and none when they are all
     // below the visible ones (the count has set the scroll bar): under Wine a redraw of the whole
     // list costs tens of milliseconds.
+    // The header is a child of the list inside its client area, and the list does not clip its
+    // children: a rectangle over it would repaint the header too, which under Wine costs more
+    // than the rows. So the rectangle starts below the header.
     const int top = ListView_GetTopIndex(m_hList);
     RECT changed{};
     GetClientRect(m_hList, &changed);
+    RECT header{};
+    if (GetWindowRect(ListView_GetHeader(m_hList), &header)) {
+        MapWindowPoints(nullptr, m_hList, reinterpret_cast<POINT*>(&header), 2);
+        changed.top = std::max(changed.top, header.bottom);
+    }
     RECT row{};
     row.left = LVIR_BOUNDS;
-    if (firstChanged > top &&
-        SendMessageW(m_hList, LVM_GETITEMRECT, firstChanged, reinterpret_cast<LPARAM>(&row)))
+    if (firstChanged >= m_table.RowCount()) {
+        changed.top = changed.bottom;  // no row changed
+    } else if (firstChanged > top && SendMessageW(m_hList, LVM_GETITEMRECT, firstChanged,
+                                                  reinterpret_cast<LPARAM>(&row))) {
         changed.top = std::max(changed.top, row.top);
+    }
     if (changed.top < changed.bottom) InvalidateRect(m_hList, &changed, FALSE);
     Changed();
 }

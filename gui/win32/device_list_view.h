@@ -98,6 +98,7 @@ private:
     // Rows in the table beyond the view's item count (see ShowPendingRows).
     static constexpr std::chrono::milliseconds kCountWait{500};
     bool m_bCountBehind = false;
+    int m_firstBehind = 0;  // the first row those rows changed
     std::chrono::steady_clock::time_point m_lastCountShown;
     // The advance of each character of the list's font, taken on first use.
     std::array<int, 256> m_charWidths{};
